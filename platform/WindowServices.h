@@ -11,16 +11,17 @@ class QWindow;
 
 namespace platform {
 
-// Flags of a topmost request. NoMove and NoSize keep the window's place and size (the only
+// Flags of a topmost request. NoSize and NoMove keep the window's size and place (the only
 // way this system asks); NoActivate says that the caller does not want the window activated.
 // NoRestack keeps the window above the windows that are not topmost but leaves its order among
 // topmost windows as it is, so that it never takes turns on top with another topmost window
-// that restacks itself.
+// that restacks itself. The first three carry the values of the matching SetWindowPos flags;
+// NoRestack has none there and lies above their range.
 enum WindowPosFlag : unsigned {
-    WindowPosNoMove = 0x0001,
-    WindowPosNoSize = 0x0002,
-    WindowPosNoRestack = 0x0004,
+    WindowPosNoSize = 0x0001,
+    WindowPosNoMove = 0x0002,
     WindowPosNoActivate = 0x0010,
+    WindowPosNoRestack = 0x10000,
 };
 
 // What a window's frame offers the user, combined with |. Without FrameTitle the window has no
@@ -38,17 +39,31 @@ struct ScreenSize {
     int Height = 0;
 };
 
+// The widths of the frame that the window manager draws around a window's client area.
+struct FrameExtents {
+    int Left = 0;
+    int Right = 0;
+    int Top = 0;
+    int Bottom = 0;
+};
+
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
     // Puts the window above every window that is not itself topmost, and above topmost
     // windows stacked over it (ones that became topmost later). It never takes the keyboard
-    // focus from another program, whatever the flags say: a window is activated only where
-    // its program asks for the focus. A modal window that was minimised is restored, so that
-    // its program never waits on a window out of view.
+    // focus from another program, whatever the flags say. Without NoActivate the window is
+    // activated while another window of its own program holds the focus, so that the keys go
+    // to the window kept on top rather than to one behind it. A modal window that was
+    // minimised is restored, so that its program never waits on a window out of view.
     virtual void MakeTopmost(QWindow* window, unsigned flags) = 0;
+    // Brings the window back into view when it is minimised, without activating it.
+    virtual void Restore(QWindow* window) = 0;
     // The primary screen's size in pixels.
     virtual ScreenSize PrimaryScreenSize() = 0;
+    // The frame around the window as the window manager reports it; zero where it reports none
+    // (no frame, not managed yet, no window manager).
+    virtual FrameExtents FrameOf(QWindow* window) = 0;
     // Removes the window's button from the taskbar. Every top-level window carries its own
     // button here, so the caller names the window whose button goes.
     virtual void HideTaskbarButton(QWindow* window) = 0;
@@ -61,15 +76,24 @@ public:
 class DesktopWindowServices : public WindowServices {
 public:
     void MakeTopmost(QWindow* window, unsigned flags) override;
+    void Restore(QWindow* window) override;
     ScreenSize PrimaryScreenSize() override;
+    FrameExtents FrameOf(QWindow* window) override;
     void HideTaskbarButton(QWindow* window) override;
     void SetFrame(QWindow* window, unsigned frame) override;
 };
 
-// A stand-in that records every call and reports a screen size of its own.
+// A stand-in that records every call and reports a screen size and a frame of its own.
 class RecordingWindowServices : public WindowServices {
 public:
-    enum class CallKind { MakeTopmost, PrimaryScreenSize, HideTaskbarButton, SetFrame };
+    enum class CallKind {
+        MakeTopmost,
+        Restore,
+        PrimaryScreenSize,
+        FrameOf,
+        HideTaskbarButton,
+        SetFrame
+    };
     struct Call {
         CallKind Kind;
         QWindow* Window;
@@ -77,11 +101,15 @@ public:
     };
 
     void MakeTopmost(QWindow* window, unsigned flags) override;
+    void Restore(QWindow* window) override;
     ScreenSize PrimaryScreenSize() override;
+    FrameExtents FrameOf(QWindow* window) override;
     void HideTaskbarButton(QWindow* window) override;
     void SetFrame(QWindow* window, unsigned frame) override;
 
     void SetScreenSize(int width, int height) { itsScreen = {width, height}; }
+    // The frame reported for every window.
+    void SetFrameExtents(const FrameExtents& frame) { itsFrame = frame; }
     const std::vector<Call>& Calls() const { return itsCalls; }
     // The calls of one kind, in order.
     std::vector<Call> CallsOf(CallKind kind) const;
@@ -90,6 +118,7 @@ public:
 private:
     std::vector<Call> itsCalls;
     ScreenSize itsScreen{1024, 768};
+    FrameExtents itsFrame;
 };
 
 // The services in use: the desktop's unless a test installed others.
