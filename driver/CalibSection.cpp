@@ -1,5 +1,6 @@
 #include "driver/CalibSection.h"
 
+#include "driver/Failure.h"
 #include "toolkit/IniFiles.h"
 
 #include <algorithm>

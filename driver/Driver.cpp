@@ -4,6 +4,7 @@
 #include "driver/CommSection.h"
 #include "driver/DeWiggleSection.h"
 #include "driver/EdgeSection.h"
+#include "driver/Failure.h"
 #include "driver/GrapherSection.h"
 #include "driver/OutputSection.h"
 #include "driver/SenseSection.h"
@@ -380,6 +381,108 @@ void WriteLine(const std::string& line) {
     std::cout << line << '\n' << std::flush;
 }
 
+// Says why the driver does not serve; the exit code: 0 when another driver is the master.
+int ReportStartFailure(const std::string& failure, bool scripted) {
+    std::cerr << "QUILBEX_Driver: "
+              << (failure.empty() ? "another driver is the group's master" : failure)
+              << "; exiting\n";
+    if (scripted)
+        WriteLine("busy");
+    return failure.empty() ? 0 : 1;
+}
+
+// The driver program's event loop: the tick every 50 ms, the scripted commands on standard
+// input, and SIGINT and SIGTERM, which end it so that the store is deactivated and leaves nothing
+// behind. What raises inside the loop (e.g. no memory left) ends it too: reported, and the store
+// is deactivated as after Terminate.
+class DriverLoop {
+public:
+    DriverLoop(QCoreApplication& app, Driver& driver, bool scripted);
+    // Runs until the driver ends; returns the exit code.
+    int Exec();
+
+private:
+    void WatchStopSignals();
+    void Guarded(const std::function<void()>& step);
+    void Tick();
+    void ReadInput();
+
+    QCoreApplication& itsApp;
+    Driver& itsDriver;
+    int itsExitCode = 0;
+    QTimer itsTimer;
+    std::unique_ptr<QSocketNotifier> itsSignalNotifier;
+    std::unique_ptr<QSocketNotifier> itsInputNotifier;
+    std::string itsPending; // input after its last full line
+};
+
+DriverLoop::DriverLoop(QCoreApplication& app, Driver& driver, bool scripted)
+    : itsApp(app), itsDriver(driver) {
+    WatchStopSignals();
+    itsTimer.setInterval(kLoopIntervalMs);
+    QObject::connect(&itsTimer, &QTimer::timeout, &itsApp, [this] { Guarded([this] { Tick(); }); });
+    itsTimer.start();
+    if (scripted) {
+        itsInputNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(itsInputNotifier.get(), &QSocketNotifier::activated, &itsApp,
+                         [this] { Guarded([this] { ReadInput(); }); });
+    }
+}
+
+int DriverLoop::Exec() {
+    itsApp.exec();
+    itsDriver.Stop();
+    return itsExitCode;
+}
+
+void DriverLoop::WatchStopSignals() {
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
+        return;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    itsSignalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(itsSignalNotifier.get(), &QSocketNotifier::activated, &itsApp,
+                     [this] { itsApp.quit(); });
+}
+
+void DriverLoop::Guarded(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        std::cerr << "QUILBEX_Driver: " << DescribeFailure(e) << "; exiting\n";
+        itsExitCode = 1;
+        itsApp.quit();
+    }
+}
+
+void DriverLoop::Tick() {
+    itsDriver.Tick(platform::GetTickCount());
+    if (itsDriver.Terminated())
+        itsApp.quit();
+}
+
+// Answers each full line; end of input ends the driver.
+void DriverLoop::ReadInput() {
+    char buffer[4096];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof(buffer));
+    if (n <= 0) {
+        itsInputNotifier->setEnabled(false);
+        itsApp.quit();
+        return;
+    }
+    itsPending.append(buffer, static_cast<size_t>(n));
+    size_t newline;
+    while ((newline = itsPending.find('\n')) != std::string::npos) {
+        const std::string line = itsPending.substr(0, newline);
+        itsPending.erase(0, newline + 1);
+        WriteLine(itsDriver.Execute(line));
+        if (itsDriver.Terminated()) {
+            itsApp.quit();
+            return;
+        }
+    }
+}
+
 } // namespace
 
 int Driver::Run(int argc, char** argv) {
@@ -394,81 +497,10 @@ int Driver::Run(int argc, char** argv) {
         return 2;
     }
     Driver driver(options);
-    if (!driver.Start()) {
-        const std::string& failure = driver.Failure();
-        std::cerr << "QUILBEX_Driver: "
-                  << (failure.empty() ? "another driver is the group's master" : failure)
-                  << "; exiting\n";
-        if (options.Scripted)
-            WriteLine("busy");
-        return failure.empty() ? 0 : 1;
-    }
+    if (!driver.Start())
+        return ReportStartFailure(driver.Failure(), options.Scripted);
     if (options.Scripted)
         WriteLine(options.Slave ? "ready slave" : "ready master");
-
-    // SIGINT and SIGTERM end the loop, so the store is deactivated and leaves nothing behind.
-    std::unique_ptr<QSocketNotifier> signalNotifier;
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        std::signal(SIGINT, OnStopSignal);
-        std::signal(SIGTERM, OnStopSignal);
-        signalNotifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
-        QObject::connect(signalNotifier.get(), &QSocketNotifier::activated, &app,
-                         [&app] { app.quit(); });
-    }
-
-    // What raises inside the loop (e.g. no memory left) ends it: reported, and the store is
-    // deactivated below like after Terminate, so nothing is left behind.
-    int exitCode = 0;
-    const auto guarded = [&app, &exitCode](const std::function<void()>& step) {
-        try {
-            step();
-        } catch (const std::exception& e) {
-            std::cerr << "QUILBEX_Driver: " << DescribeFailure(e) << "; exiting\n";
-            exitCode = 1;
-            app.quit();
-        }
-    };
-
-    QTimer timer;
-    timer.setInterval(kLoopIntervalMs);
-    QObject::connect(&timer, &QTimer::timeout, &app, [&] {
-        guarded([&] {
-            driver.Tick(platform::GetTickCount());
-            if (driver.Terminated())
-                app.quit();
-        });
-    });
-    timer.start();
-
-    std::unique_ptr<QSocketNotifier> inputNotifier;
-    std::string pending;
-    if (options.Scripted) {
-        inputNotifier = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        const auto readInput = [&] {
-            char buffer[4096];
-            const ssize_t n = read(STDIN_FILENO, buffer, sizeof(buffer));
-            if (n <= 0) {
-                inputNotifier->setEnabled(false);
-                app.quit();
-                return;
-            }
-            pending.append(buffer, static_cast<size_t>(n));
-            size_t newline;
-            while ((newline = pending.find('\n')) != std::string::npos) {
-                const std::string line = pending.substr(0, newline);
-                pending.erase(0, newline + 1);
-                WriteLine(driver.Execute(line));
-                if (driver.Terminated()) {
-                    app.quit();
-                    return;
-                }
-            }
-        };
-        QObject::connect(inputNotifier.get(), &QSocketNotifier::activated, &app,
-                         [&] { guarded(readInput); });
-    }
-
-    app.exec();
-    driver.Stop();
-    return exitCode;
+    DriverLoop loop(app, driver, options.Scripted);
+    return loop.Exec();
 }

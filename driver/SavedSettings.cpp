@@ -6,9 +6,10 @@
 namespace {
 
 // File times tick in steps (a clock tick on most file systems, 2 s on some): a second write
-// within the step of the one before can leave them as they were. A file changed less than this
-// before it was looked at is therefore read again on the next look.
+// within the step of the one before can leave them as they were. A stamp is trusted to show the
+// next write only once its last change lies this far back.
 constexpr time_t kSettleSeconds = 2;
+constexpr std::chrono::seconds kSettle{kSettleSeconds};
 
 bool SameTime(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -20,18 +21,27 @@ bool Earlier(const timespec& a, const timespec& b) {
 
 } // namespace
 
+SavedSettings::Now SavedSettings::Now::Current() {
+    Now now;
+    clock_gettime(CLOCK_REALTIME, &now.Wall);
+    now.Steady = std::chrono::steady_clock::now();
+    return now;
+}
+
 SavedSettings::SavedSettings(std::string path) : itsPath(std::move(path)) {}
 
-tk::TMemIniFile& SavedSettings::Get() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
+tk::TMemIniFile& SavedSettings::Get(const Now& now) {
     Stamp stamp;
     const bool known = TakeStamp(itsPath, stamp);
+    if (!known || !itsStamp || !Same(stamp, *itsStamp)) {
+        itsTrusted = false;
+        itsStamp = known ? std::optional(stamp) : std::nullopt;
+        itsSeenAt = now.Steady;
+    }
     // The stamp is taken before the read: a write after it shows as a change on the next look.
-    if (!itsTrusted || !known || !Same(stamp, itsStamp)) {
+    if (!itsTrusted) {
         Read();
-        itsStamp = stamp;
-        itsTrusted = known && Settled(stamp, now);
+        itsTrusted = known && Trustworthy(stamp, now);
     }
     if (itsError) {
         std::rethrow_exception(itsError);
@@ -44,6 +54,7 @@ void SavedSettings::Forget() {
 }
 
 void SavedSettings::Read() {
+    ++itsReads;
     itsIni.reset();
     itsError = nullptr;
     try {
@@ -51,6 +62,15 @@ void SavedSettings::Read() {
     } catch (...) {
         itsError = std::current_exception();
     }
+}
+
+// Whether a write after this look must change the stamp. A write sets the change time from the
+// wall clock, and nothing else can set it. So when the file's times lie far enough back, or the
+// stamp stayed the same across looks that far apart by the steady clock, a later write lands in
+// another step of the file's times, whatever its modification time says (a time ahead of the
+// clock, from a copy or a clock that was set back).
+bool SavedSettings::Trustworthy(const Stamp& stamp, const Now& now) const {
+    return Settled(stamp, now.Wall) || now.Steady - itsSeenAt >= kSettle;
 }
 
 // False when the file cannot be looked at; a missing file is a stamp of its own.

@@ -1,5 +1,6 @@
 #include "driver/VersionSection.h"
 
+#include "driver/Failure.h"
 #include "toolkit/IniFiles.h"
 
 #include <iostream>

@@ -1,5 +1,6 @@
 // The stand-in driver as a process: its commands, its saved settings, Dirty, and the rule of
-// one driver per group.
+// one driver per group; and when it reads its settings file again.
+#include "driver/SavedSettings.h"
 #include "tests/control/support/DriverProcess.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +10,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -27,21 +31,74 @@ std::string ReadFile(const std::string& path) {
     return file.readAll().toStdString();
 }
 
-// Replaces `from` by `to`, of the same length, in the file itself, as an editor writing in
-// place would.
-bool RewriteInPlace(const std::string& path, const std::string& from, const std::string& to) {
-    std::string text = ReadFile(path);
-    const size_t at = text.find(from);
-    if (at == std::string::npos || from.size() != to.size())
-        return false;
-    text.replace(at, from.size(), to);
+// Writes "[S]\nV=<value>\n" over the file's bytes in place, so its inode and size stay; its
+// modification time then goes `aheadS` seconds past the wall clock.
+bool WriteInPlace(const std::string& path, char value, int aheadS) {
     QFile file(QString::fromStdString(path));
-    return file.open(QIODevice::ReadWrite) &&
-           file.write(text.data(), static_cast<qint64>(text.size())) ==
-               static_cast<qint64>(text.size());
+    const QByteArray text = QByteArray("[S]\nV=") + value + '\n';
+    if (!file.open(QIODevice::ReadWrite) || file.write(text) != text.size())
+        return false;
+    file.close();
+    timespec times[2] = {{0, UTIME_OMIT}, {}};
+    clock_gettime(CLOCK_REALTIME, &times[1]);
+    times[1].tv_sec += aheadS;
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 } // namespace
+
+// The settings file as last read is read again exactly when its stamp cannot tell a later write
+// apart: until the file's times lie 2 s back by the wall clock or the stamp stayed the same for
+// 2 s by the steady clock. Each row's looks pass the times in: the wall clock some seconds ahead
+// of the file's change (0: just changed), the steady clock in ms; a look may first write the
+// file again in place.
+struct SettingsLook {
+    int SteadyMs;
+    char WriteBefore = 0; // the new value of S/V; 0: no write
+};
+
+struct ReReadRule {
+    const char* Name;
+    int ModifiedAheadS; // the file's modification time, ahead of the wall clock
+    int WallAheadS;     // the wall clock of the looks, ahead of the file's change
+    std::vector<SettingsLook> Looks;
+    int Reads;
+};
+
+TEST(SavedSettings, ReadsTheFileAgainExactlyWhenItsStampCannotBeTrusted) {
+    const ReReadRule rows[] = {
+        {"unchanged and settled: read once", 0, 10, {{0}, {50}, {60000}}, 1},
+        {"unsettled: read at every look", 0, 0, {{0}, {50}, {1000}}, 3},
+        {"unchanged for 2 s by the steady clock", 0, 0, {{0}, {1000}, {2000}, {2050}, {60000}}, 3},
+        {"changed: read", 0, 10, {{0}, {50, '2'}, {100}, {150, '3'}, {200}}, 3},
+        {"a time a day ahead, then changed",
+         86400,
+         10,
+         {{0}, {50}, {2000}, {2050}, {60000}, {60050, '2'}, {60100}},
+         4},
+    };
+    for (const ReReadRule& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("QUILBEX.INI").toStdString();
+        ASSERT_TRUE(QFile(QString::fromStdString(path)).open(QIODevice::WriteOnly));
+        ASSERT_TRUE(WriteInPlace(path, '1', row.ModifiedAheadS));
+        SavedSettings settings(path);
+        SavedSettings::Now now = SavedSettings::Now::Current();
+        now.Wall.tv_sec += row.WallAheadS;
+        const auto start = now.Steady;
+        char value = '1';
+        for (const SettingsLook& look : row.Looks) {
+            if (look.WriteBefore != 0) {
+                ASSERT_TRUE(WriteInPlace(path, look.WriteBefore, 0));
+                value = look.WriteBefore;
+            }
+            now.Steady = start + std::chrono::milliseconds(look.SteadyMs);
+            EXPECT_EQ(settings.Get(now).ReadString("S", "V", ""), std::string(1, value));
+        }
+        EXPECT_EQ(settings.Reads(), row.Reads);
+    }
+}
 
 TEST(Driver, ActsOnceOnEveryChangeOfACounter) {
     DriverProcess driver;
@@ -95,16 +152,6 @@ TEST(Driver, SavesAndReloadsItsSettingsAndKeepsDirty) {
     ASSERT_TRUE(panel.Set("Status", "Save", "1"));
     ASSERT_TRUE(WaitFor([&] { return !panel.GetBool("Status", "Dirty"); }));
     EXPECT_NE(ReadFile(driver.IniPath()).find("FixedThresholdFlo1=123"), std::string::npos);
-    // The driver reads the file again only when it changed: once the file's times have settled
-    // it tells a change from them, and it sees another writer's change of the same size, also
-    // one made again at once.
-    PumpEvents(2500);
-    ASSERT_TRUE(
-        RewriteInPlace(driver.IniPath(), "FixedThresholdFlo1=123", "FixedThresholdFlo1=124"));
-    ASSERT_TRUE(WaitFor([&] { return panel.GetBool("Status", "Dirty"); }));
-    ASSERT_TRUE(
-        RewriteInPlace(driver.IniPath(), "FixedThresholdFlo1=124", "FixedThresholdFlo1=123"));
-    ASSERT_TRUE(WaitFor([&] { return !panel.GetBool("Status", "Dirty"); }));
 
     ASSERT_TRUE(panel.Set("Sense", "FixedThreshold", "50"));
     ASSERT_TRUE(WaitFor([&] { return panel.GetBool("Status", "Dirty"); }));
