@@ -16,10 +16,11 @@ std::string ProgramDirectory() {
 }
 
 // A read-only file (no write permission for anyone) is kept, as the desktop keeps a read-only
-// file from being deleted, so a copy the user protected is never replaced, not even by root.
+// file from being deleted, so a copy the user protected is never replaced, not even by root. A
+// symbolic link is no such file: it is replaced, whatever it points to.
 bool IsReadOnly(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
            (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
@@ -49,9 +50,10 @@ void TKXBW3_Contact::WriteContactFiles() {
     PagePath = ExeDir + EmbeddedFiles[0].name;
 }
 
-// A record that fails is skipped without a message. Each file is replaced whole or not at all, so
-// a full disk keeps the old copy, and anything but a regular file in its place (a FIFO that would
-// block the start) is left alone.
+// A record that fails is skipped without a message. Each file is replaced whole or not at all, as
+// deleting and creating it would: a full disk keeps the old copy, a symbolic link in its place is
+// replaced (its target stays as it is), and a file that could not be deleted, or anything but a
+// regular file or a link in its place (a FIFO that would block the start), is left alone.
 void TKXBW3_Contact::WriteEmbeddedFile(const TEmbeddedFile& file) {
     std::string dir = ExeDir;
     if (file.subdirectory[0] != '\0') {
@@ -65,8 +67,8 @@ void TKXBW3_Contact::WriteEmbeddedFile(const TEmbeddedFile& file) {
         return;
     if (IsReadOnly(path))
         return;
-    tk::SaveWholeFile(path, std::string_view(reinterpret_cast<const char*>(file.content),
-                                             static_cast<std::size_t>(file.length)));
+    tk::ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(file.content),
+                                                static_cast<std::size_t>(file.length)));
 }
 
 void TKXBW3_Contact::ShowPage() {

@@ -1,6 +1,7 @@
 #include "toolkit/IniFiles.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -206,7 +207,56 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, const struct s
     return file.write(bytes.data(), size) == size && file.commit();
 }
 
+// Creates a new file for writing beside `path`, named as it followed by a dot and six random
+// characters, with the mode a newly created file gets; -1 when it cannot be created.
+int CreateBeside(const std::string& path, std::string& name) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = path + '.';
+        for (int i = 0; i < 6; ++i) {
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))];
+        }
+        const int fd =
+            open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// The folder that holds the name itself, without following links.
+std::string FolderOfName(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 } // namespace
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+    struct stat old {};
+    const bool exists = lstat(path.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        return false;
+    }
+    std::string name;
+    const Descriptor file(CreateBeside(path, name));
+    if (file.fd < 0) {
+        return false;
+    }
+    if (exists && S_ISREG(old.st_mode)) {
+        KeepOwnerAndMode(file.fd, old);
+    }
+    // rename replaces the name itself: a link in the file's place goes, its target stays.
+    if (!WriteAll(file.fd, bytes) || fsync(file.fd) != 0 ||
+        rename(name.c_str(), path.c_str()) != 0) {
+        unlink(name.c_str());
+        return false;
+    }
+    SyncFolder(FolderOfName(path));
+    return true;
+}
 
 bool SaveWholeFile(const std::string& path, std::string_view bytes) {
     struct stat old {};
@@ -355,7 +405,13 @@ void TMemIniFile::UpdateFile() {
         }
         out << '\n';
     }
-    if (!SaveWholeFile(itsFileName, out.str())) {
+    const std::string text = std::move(out).str();
+    // A file past the ceiling could not be read back: it is kept as it is instead.
+    if (text.size() > kMaxFileSize) {
+        throw Exception("Cannot write file \"" + itsFileName + "\": it would be larger than " +
+                        std::to_string(kMaxFileSize) + " bytes");
+    }
+    if (!SaveWholeFile(itsFileName, text)) {
         throw Exception("Cannot create file \"" + itsFileName + "\"");
     }
 }

@@ -24,6 +24,14 @@ namespace tk {
 // the file was not written.
 bool SaveWholeFile(const std::string& path, std::string_view bytes);
 
+// Puts a new file with `bytes` in the place of `path`, as deleting it and creating it again would,
+// but whole or not at all: the bytes go to a new file beside it that is renamed over it. A symbolic
+// link in its place is replaced, never followed; a regular file's successor keeps its mode, and its
+// owner and group as far as the writer may give them. Anything else in its place, and a file the
+// writer could not delete (in a folder it may not write, or another user's file in a sticky
+// folder), is left as it is. False when the file was not replaced.
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
 class TMemIniFile : public TObject {
 public:
     // Reads `FileName` if it exists; a missing file gives an empty object. A file that exists
@@ -54,7 +62,8 @@ public:
     // General format, up to 15 significant digits.
     void WriteFloat(const std::string& Section, const std::string& Ident, double Value);
 
-    // Writes the file through SaveWholeFile; a refusal or a failure raises tk::Exception.
+    // Writes the file through SaveWholeFile; a refusal or a failure raises tk::Exception. Text
+    // larger than kMaxFileSize is refused and the file kept, so that it stays readable.
     void UpdateFile();
 
 private:

@@ -12,9 +12,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <grp.h>
 #include <iterator>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -103,50 +106,98 @@ TEST_F(ContactFiles, OneRecordThatCannotBeWrittenDoesNotStopTheOthers) {
     EXPECT_EQ(ReadFile(PathOf("License.txt")), RecordContent(EmbeddedFiles[2]));
 }
 
-// Each file is written whole or not at all: a full disk (here a file-size limit that the picture
-// exceeds) keeps the old copy whole. A FIFO in a file's place is left alone rather than written
-// into (its reader is kept open here, so that a write would be seen instead of blocking the start),
-// and the view neither blocks on it as the page nor as the picture.
-TEST_F(ContactFiles, AFullDiskKeepsTheOldCopyWholeAndAFifoIsLeftAlone) {
+namespace {
+
+// Runs `step` in a child process: false when the child does not end on its own with exit code 0
+// within 10 s (it is then killed), so a step that blocks fails its test instead of the whole run.
+bool RunInChild(const std::function<void()>& step) {
+    const pid_t child = fork();
+    if (child == 0) {
+        step();
+        _exit(0);
+    }
+    int status = 0;
+    if (WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, 10000))
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return false;
+}
+
+// Gives up root for good, as a panel started by another user runs.
+void BecomeNobody() {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+         setresuid(kNobody, kNobody, kNobody) != 0))
+        _exit(2);
+}
+
+} // namespace
+
+// Each file is replaced whole, as deleting and creating it again would, or left as it is: a full
+// disk (here a file-size limit that the picture exceeds) keeps the old copy whole; a symbolic link
+// in a file's place is replaced and its target kept; a file the panel could not delete (its folder
+// is not the panel's to write) is not written in place. A FIFO in a file's place is left alone
+// rather than written into (its reader is kept open here, so that a write would be seen instead
+// of blocking the start), and the view neither blocks on it as the page nor as the picture.
+TEST_F(ContactFiles, EachFileIsReplacedWholeOrLeftAlone) {
     const struct {
         const char* name;
         const char* fifo;
+        const char* link;
+        bool lockedFolder;
         rlim_t sizeLimit;
     } rows[] = {
-        {"a full disk", nullptr, 8192},
-        {"a FIFO named License.txt", "License.txt", RLIM_INFINITY},
-        {"a FIFO named Contact Page.htm", "Contact Page.htm", RLIM_INFINITY},
-        {"a FIFO named image1.jpg", "images/image1.jpg", RLIM_INFINITY},
+        {"a full disk", nullptr, nullptr, false, 8192},
+        {"a FIFO named License.txt", "License.txt", nullptr, false, RLIM_INFINITY},
+        {"a FIFO named Contact Page.htm", "Contact Page.htm", nullptr, false, RLIM_INFINITY},
+        {"a FIFO named image1.jpg", "images/image1.jpg", nullptr, false, RLIM_INFINITY},
+        {"a link named License.txt", nullptr, "License.txt", false, RLIM_INFINITY},
+        {"a folder the panel may not write", nullptr, nullptr, true, RLIM_INFINITY},
     };
     const auto relativePath = [](const TEmbeddedFile& file) {
         return (fs::path(file.subdirectory) / file.name).string();
     };
+    // A panel that is not root must reach the folders.
+    chmod(Dir().c_str(), 0755);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string dir = Dir() + row.name + "/";
+        const std::string target = Dir() + row.name + " target";
         fs::create_directories(dir + "images");
         for (const TEmbeddedFile& file : EmbeddedFiles) {
-            if (row.fifo == nullptr || row.fifo != relativePath(file))
-                WriteFile(fs::path(dir) / relativePath(file), "old copy");
+            const std::string name = relativePath(file);
+            if (row.fifo == nullptr || row.fifo != name)
+                WriteFile(fs::path(dir) / name, "old copy");
+            if (row.lockedFolder)
+                chmod((fs::path(dir) / name).c_str(), 0666);
+        }
+        if (row.link != nullptr) {
+            WriteFile(target, "the link's target");
+            fs::remove(fs::path(dir) / row.link);
+            fs::create_symlink(target, fs::path(dir) / row.link);
         }
         int reader = -1;
         if (row.fifo != nullptr) {
             ASSERT_EQ(mkfifo((dir + row.fifo).c_str(), 0600), 0);
             reader = open((dir + row.fifo).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         }
-        rlimit saved{};
-        getrlimit(RLIMIT_FSIZE, &saved);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{std::min(row.sizeLimit, saved.rlim_max), saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        alarm(10); // a start that blocks ends the test as a failure instead of hanging
-        {
+        if (row.lockedFolder) {
+            chmod((dir + "images").c_str(), 0555);
+            chmod(dir.c_str(), 0555);
+        }
+        EXPECT_TRUE(RunInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{row.sizeLimit, row.sizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            if (row.lockedFolder)
+                BecomeNobody();
             TKXBW3_Contact page(nullptr, dir);
             page.WebBrowser->Widget()->grab(); // the view lays the page out with its picture
-        }
-        alarm(0);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        })) << "the start ends on its own";
+        chmod(dir.c_str(), 0755);
+        chmod((dir + "images").c_str(), 0755);
 
         for (const TEmbeddedFile& file : EmbeddedFiles) {
             SCOPED_TRACE(file.name);
@@ -155,11 +206,15 @@ TEST_F(ContactFiles, AFullDiskKeepsTheOldCopyWholeAndAFifoIsLeftAlone) {
                 EXPECT_TRUE(fs::is_fifo(path));
                 char byte = 0;
                 EXPECT_LE(read(reader, &byte, 1), 0) << "nothing is written into the FIFO";
-            } else if (static_cast<rlim_t>(file.length) > row.sizeLimit) {
+            } else if (static_cast<rlim_t>(file.length) > row.sizeLimit || row.lockedFolder) {
                 EXPECT_TRUE(ReadFile(path) == "old copy") << "the old copy stays whole";
             } else {
+                EXPECT_FALSE(fs::is_symlink(path));
                 EXPECT_EQ(ReadFile(path), RecordContent(file));
             }
+        }
+        if (row.link != nullptr) {
+            EXPECT_EQ(ReadFile(target), "the link's target");
         }
         if (reader >= 0)
             close(reader);

@@ -2,6 +2,7 @@
 // one driver per group; and when it reads its settings file again.
 #include "driver/SavedSettings.h"
 #include "tests/control/support/DriverProcess.h"
+#include "toolkit/IniFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -231,25 +232,23 @@ TEST(Driver, JoiningSlaveLeavesTheMastersValuesAlone) {
 struct ResourceLimit {
     const char* Name;
     std::vector<std::pair<int, rlim_t>> Limits; // set in the driver's process
-    qint64 SettingsBytes; // an existing settings file of this size: keys, then a sparse tail
-    bool Serves;          // starts as master; otherwise ends with "busy"
-    const char* Reported; // what standard error names
+    qint64 SettingsBytes;                       // an existing settings file of this size
+    bool Serves;                                // starts as master; otherwise ends with "busy"
+    const char* Reported;                       // what standard error names
 };
 
 void PrintTo(const ResourceLimit& row, std::ostream* out) {
     *out << row.Name;
 }
 
-// A settings file of `bytes` bytes whose keys fill up to its first 64 KiB.
+// A settings file of `bytes` bytes, all of it short keys, so that holding it costs the most.
 bool WriteSettingsFile(const QString& path, qint64 bytes) {
+    QByteArray text = "[Pad]\n";
+    for (int key = 0; text.size() < bytes; ++key)
+        text += "K" + QByteArray::number(key) + "=\n";
+    text.truncate(bytes);
     QFile ini(path);
-    if (!ini.open(QIODevice::WriteOnly) || ini.write("[Pad]\n") < 0)
-        return false;
-    for (int key = 0; ini.size() < std::min<qint64>(bytes, 65536); ++key) {
-        if (ini.write(QByteArray("Key") + QByteArray::number(key) + "=padding\n") < 0)
-            return false;
-    }
-    return ini.resize(bytes);
+    return ini.open(QIODevice::WriteOnly) && ini.write(text) == bytes;
 }
 
 class DriverAtAResourceLimit : public testing::TestWithParam<ResourceLimit> {};
@@ -257,7 +256,8 @@ class DriverAtAResourceLimit : public testing::TestWithParam<ResourceLimit> {};
 // Below the descriptors its variables need: no longer spinning while it holds the group mutex.
 // Past a file-size limit: no SIGXFSZ, neither in a settings write nor in sizing the slot table.
 // Without room for a thread stack: no abort from the poll thread's creation.
-// A settings file too large to hold: read as one that cannot be read, never written over.
+// A settings file under the ceiling but too large to hold in the memory left: read as one that
+// cannot be read, never written over.
 TEST_P(DriverAtAResourceLimit, ReportsWhatFailedAndLeavesNothingBehind) {
     const ResourceLimit& row = GetParam();
     QTemporaryDir dir;
@@ -335,8 +335,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   "cannot start a thread"},
                     ResourceLimit{"SettingsFileTooLargeToHold",
-                                  {{RLIMIT_AS, 512 * kMiB}},
-                                  700 * 1024 * 1024,
+                                  {{RLIMIT_STACK, 8 * kMiB}, {RLIMIT_AS, 96 * kMiB}},
+                                  tk::TMemIniFile::kMaxFileSize - 1024,
                                   true,
-                                  "cannot load settings, the file is left as it is"}),
+                                  "cannot load settings, the file is left as it is: not enough "
+                                  "memory"}),
     [](const testing::TestParamInfo<ResourceLimit>& row) { return row.param.Name; });

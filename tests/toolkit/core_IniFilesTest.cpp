@@ -1,6 +1,8 @@
 // The in-memory INI file: layout, case-insensitive matching, number formats and write errors.
 #include "toolkit/IniFiles.h"
 
+#include "tests/control/support/VirtualDisplay.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -143,13 +145,46 @@ TEST_F(IniFile, UpdateFileRaisesWhenTheFileCannotBeWritten) {
     EXPECT_THROW(ini.UpdateFile(), tk::Exception);
 }
 
-// A file too large to hold is refused as an unreadable one is, so its caller never writes
-// defaults over it.
-TEST_F(IniFile, AFileLargerThanTheCeilingIsRefusedLikeAnUnreadableOne) {
-    std::ofstream(Path("large.ini")) << "[S]\nV=1\n";
-    std::filesystem::resize_file(Path("large.ini"), tk::TMemIniFile::kMaxFileSize + 1);
-    EXPECT_THROW(tk::TMemIniFile ini(Path("large.ini")), tk::Exception);
-    EXPECT_EQ(std::filesystem::file_size(Path("large.ini")), tk::TMemIniFile::kMaxFileSize + 1);
+// The ceiling keeps every file readable: a file past it is refused as an unreadable one is, so
+// its caller never writes defaults over it, and a write that would take a file past it is refused
+// with the file kept as it was.
+TEST_F(IniFile, TheCeilingKeepsEveryFileReadable) {
+    constexpr std::size_t kMax = tk::TMemIniFile::kMaxFileSize;
+    const struct {
+        const char* name;
+        std::size_t fileSize;
+        std::size_t writtenSize; // of the text a write of one more key makes; 0: none
+        bool saved;
+    } rows[] = {
+        {"a file past the ceiling", kMax + 1, 0, false},
+        {"a write up to the ceiling", kMax - 100, kMax, true},
+        {"a write past the ceiling", kMax - 100, kMax + 1, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string name = std::string(row.name) + ".ini";
+        // Laid out as UpdateFile writes it, so that one more key adds "W=<value>\n".
+        const std::string head = "[S]\nV=1\nP=";
+        const std::string old = head + std::string(row.fileSize - head.size() - 2, 'p') + "\n\n";
+        std::ofstream(Path(name)) << old;
+        if (row.writtenSize == 0) {
+            EXPECT_THROW(tk::TMemIniFile ini(Path(name)), tk::Exception);
+        } else {
+            tk::TMemIniFile ini(Path(name));
+            ini.WriteString("S", "W", std::string(row.writtenSize - row.fileSize - 3, 'w'));
+            if (row.saved) {
+                EXPECT_NO_THROW(ini.UpdateFile());
+                EXPECT_EQ(std::filesystem::file_size(Path(name)), row.writtenSize);
+            } else {
+                EXPECT_THROW(ini.UpdateFile(), tk::Exception);
+            }
+            EXPECT_EQ(tk::TMemIniFile(Path(name)).ReadString("S", "V", ""), "1")
+                << "the file stays readable";
+        }
+        if (!row.saved) {
+            EXPECT_TRUE(Read(name) == old) << "the file is kept as it was";
+        }
+    }
 }
 
 namespace {
@@ -255,7 +290,7 @@ bool BecomeWriter(Writer writer) {
 // member of the file's group keeps the group, and the file keeps its mode.
 TEST_F(IniFile, UpdateFileKeepsTheFilesRules) {
     if (geteuid() != 0) {
-        GTEST_SKIP() << "needs root, to write as another user";
+        SKIP_FOR_WANT_OF("root (to write as another user)");
     }
     const struct {
         const char* name;
