@@ -215,7 +215,8 @@ int CreateBeside(const std::string& path, std::string& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = path + '.';
         for (int i = 0; i < 6; ++i) {
-            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))];
+            name += kLetters[QRandomGenerator::global()->bounded(
+                static_cast<int>(sizeof(kLetters) - 1))];
         }
         const int fd =
             open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
