@@ -200,8 +200,8 @@ bool Whole(off_t length, std::uint32_t size, const MutexLayout& mutexes) {
 // (its maker died) finds a wrong size and fails, and the next opener makes it again.
 Hold MakeInPlace(int fd, const std::string& shmName, std::uint32_t size, const MutexLayout& mutexes,
                  Clock::time_point deadline) {
-    const off_t making = static_cast<off_t>(size) + (mutexes.count != 0 ? 1 : 0);
-    if (ftruncate(fd, 0) != 0 || posix_fallocate(fd, 0, making) != 0) {
+    const off_t reserved = static_cast<off_t>(size) + (mutexes.count != 0 ? 1 : 0);
+    if (ftruncate(fd, 0) != 0 || posix_fallocate(fd, 0, reserved) != 0) {
         return Hold::Failed;
     }
     CountCreation();

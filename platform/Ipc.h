@@ -78,7 +78,7 @@ Handle CreateNamedMutex(const SecurityAttributes* attributes, const std::string&
 // header of `headerSize` bytes (a multiple of 8), zero-filled when created. Layout, the same in
 // every process of one machine: the header at offset 0, then mutex i at offset
 // headerSize + i * sizeof(pthread_mutex_t). A named mutex is such a table of one without a header.
-// An existing table opens only with the layout it was made with.
+// An existing table opens only for a layout of exactly its size.
 Handle CreateNamedMutexTable(const SecurityAttributes* attributes, const std::string& name,
                              std::uint32_t headerSize, std::uint32_t count,
                              bool* alreadyExisted = nullptr);
