@@ -19,7 +19,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace platform {
 
@@ -115,44 +114,62 @@ std::string MakingName(const std::string& shmName) {
     return shmName.substr(0, kMaxNameLength + 1 - suffix.size()) + suffix;
 }
 
-// Makes a complete object under the making name: zero-filled to `size` bytes, its mutexes
-// initialised, its shared lock taken from the start. Its memory is reserved at once, so that a
-// full shared-memory folder fails the making instead of killing a process (SIGBUS) at a later
-// write into a view. Returns the descriptor, or -1 with nothing left behind.
-int MakeHidden(const std::string& making, std::uint32_t size, const MutexLayout& mutexes,
-               mode_t mode) {
-    const int fd = shm_open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0) {
-        return -1;
-    }
-    bool ok = fchmod(fd, mode) == 0 && flock(fd, LOCK_SH) == 0 && posix_fallocate(fd, 0, size) == 0;
-    if (ok) {
-        CountCreation();
-        ok = mutexes.count == 0 || InitialiseMutexes(fd, size, mutexes);
-    }
-    if (!ok) {
-        shm_unlink(making.c_str());
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
+// How an attempt to hold an object ended: held (joined), made (new, or made anew), absent (no
+// object has the name), start again (its name was removed, taken over or is now free, or a remover
+// took its making name), or failed.
+enum class Hold { Held, Made, Absent, Again, Failed };
 
-// How an attempt to hold an object ended: held (joined), made (new, or made anew), start again
-// (its name was removed, taken over or is now free), or failed.
-enum class Hold { Held, Made, Again, Failed };
+// Fills a new object under its making name: zero-filled to `size` bytes, its mutexes initialised,
+// its shared lock taken from the start. Its memory is reserved at once, so that a full
+// shared-memory folder fails the making instead of killing a process (SIGBUS) at a later write
+// into a view.
+Hold Fill(int fd, std::uint32_t size, const MutexLayout& mutexes, mode_t mode) {
+    if (fchmod(fd, mode) != 0) {
+        return Hold::Failed;
+    }
+    if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        // Only a remover takes the exclusive lock of a making name, and it removes the name: this
+        // making is lost, and waiting for the remover (it may be stopped) gains nothing.
+        return errno == EWOULDBLOCK ? Hold::Again : Hold::Failed;
+    }
+    if (posix_fallocate(fd, 0, size) != 0) {
+        return Hold::Failed;
+    }
+    CountCreation();
+    return mutexes.count == 0 || InitialiseMutexes(fd, size, mutexes) ? Hold::Made : Hold::Failed;
+}
 
 // Gives a made object its name, at once and whole. A name that exists is never replaced: another
 // process made its object first, or one is left behind; either is opened on the next round. A
-// remover that took the making name meanwhile (the lock came a moment after it) costs a round.
+// remover that took the making name meanwhile costs a round.
 Hold Publish(const std::string& making, const std::string& shmName) {
     if (renameat2(AT_FDCWD, PathOf(making).c_str(), AT_FDCWD, PathOf(shmName).c_str(),
                   RENAME_NOREPLACE) == 0) {
         return Hold::Made;
     }
-    const bool again = errno == EEXIST || errno == ENOENT;
-    shm_unlink(making.c_str());
-    return again ? Hold::Again : Hold::Failed;
+    return errno == EEXIST || errno == ENOENT ? Hold::Again : Hold::Failed;
+}
+
+// Makes an object whole under a making name of its own, then gives it its name. Made leaves the
+// descriptor, holding its shared lock, in `fd`; anything else leaves nothing behind.
+Hold MakeAndPublish(const std::string& shmName, std::uint32_t size, const MutexLayout& mutexes,
+                    mode_t mode, int* fd) {
+    const std::string making = MakingName(shmName);
+    *fd = shm_open(making.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (*fd < 0) {
+        // A making name left by a dead process of the same id: the next round takes another.
+        return errno == EEXIST ? Hold::Again : Hold::Failed;
+    }
+    Hold hold = Fill(*fd, size, mutexes, mode);
+    if (hold == Hold::Made) {
+        hold = Publish(making, shmName);
+    }
+    if (hold != Hold::Made) {
+        shm_unlink(making.c_str());
+        close(*fd);
+        *fd = -1;
+    }
+    return hold;
 }
 
 // Takes a shared lock on an object by the deadline. Only a process that removes the object's
@@ -167,24 +184,36 @@ bool LockShared(int fd, Clock::time_point deadline) {
     return true;
 }
 
+// Whether an object of `length` bytes is whole for an opener of `size` bytes. A mapping may be
+// larger than asked for; a mutex table has exactly the size of its layout, for one made anew in
+// place is a byte longer until its mutexes are initialised (see MakeInPlace).
+bool Whole(off_t length, std::uint32_t size, const MutexLayout& mutexes) {
+    return mutexes.count == 0 ? length >= static_cast<off_t>(size)
+                              : length == static_cast<off_t>(size);
+}
+
 // Makes anew, in place and under its exclusive lock, an object left by dead processes whose name
-// this process may not remove (another user's, in the sticky shared-memory folder). Its size
-// shows when it is whole: it is emptied, then written whole in one write, so a joiner that meets
-// it half-made (its maker died) finds it too small and fails, and the next opener makes it again.
-Hold MakeInPlace(int fd, const std::string& shmName, std::uint32_t size,
-                 const MutexLayout& mutexes) {
-    if (ftruncate(fd, 0) != 0) {
+// this process may not remove (another user's, in the sticky shared-memory folder). Like a new
+// object, its memory is reserved and its mutexes are initialised where they are used. Its size
+// shows when it is whole: it is emptied, then reserved zero-filled (a mutex table a byte longer
+// while its mutexes are initialised, then cut to its size), so a joiner that meets it half-made
+// (its maker died) finds a wrong size and fails, and the next opener makes it again.
+Hold MakeInPlace(int fd, const std::string& shmName, std::uint32_t size, const MutexLayout& mutexes,
+                 Clock::time_point deadline) {
+    const off_t reserved = static_cast<off_t>(size) + (mutexes.count != 0 ? 1 : 0);
+    if (ftruncate(fd, 0) != 0 || posix_fallocate(fd, 0, reserved) != 0) {
         return Hold::Failed;
     }
     CountCreation();
-    std::vector<std::uint8_t> contents(size);
-    if (!InitialiseMutexes(contents.data(), mutexes) ||
-        pwrite(fd, contents.data(), size, 0) != static_cast<ssize_t>(size) ||
-        flock(fd, LOCK_SH) != 0) {
+    if (mutexes.count != 0 &&
+        (!InitialiseMutexes(fd, size, mutexes) || ftruncate(fd, static_cast<off_t>(size)) != 0)) {
         return Hold::Failed;
     }
-    // Turning the exclusive lock into a shared one lets go of it for a moment, in which a
-    // remover may have taken it and removed the name.
+    // Turning the exclusive lock into a shared one may let go of it for a moment, in which a
+    // remover may have taken it, and removed the name if it may.
+    if (!LockShared(fd, deadline)) {
+        return Hold::Failed;
+    }
     return SameObject(fd, shmName) ? Hold::Made : Hold::Again;
 }
 
@@ -198,7 +227,7 @@ Hold Join(int fd, const std::string& shmName, std::uint32_t size, const MutexLay
             (errno != EPERM && errno != EACCES)) {
             return Hold::Again;
         }
-        return MakeInPlace(fd, shmName, size, mutexes);
+        return MakeInPlace(fd, shmName, size, mutexes, deadline);
     }
     if (!LockShared(fd, deadline)) {
         return Hold::Failed;
@@ -207,41 +236,46 @@ Hold Join(int fd, const std::string& shmName, std::uint32_t size, const MutexLay
         return Hold::Again;
     }
     struct stat st {};
-    return fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(size) ? Hold::Held
-                                                                         : Hold::Failed;
+    return fstat(fd, &st) == 0 && Whole(st.st_size, size, mutexes) ? Hold::Held : Hold::Failed;
+}
+
+// Opens the object the name stands for and joins its holders. Held or Made leave the descriptor,
+// holding its shared lock, in `fd`; Absent says that no object has the name.
+Hold OpenNamed(const std::string& shmName, std::uint32_t size, const MutexLayout& mutexes,
+               Clock::time_point deadline, int* fd) {
+    *fd = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
+    if (*fd < 0) {
+        return errno == ENOENT ? Hold::Absent : Hold::Failed;
+    }
+    const Hold hold = Join(*fd, shmName, size, mutexes, deadline);
+    if (hold != Hold::Held && hold != Hold::Made) {
+        close(*fd);
+        *fd = -1;
+    }
+    return hold;
 }
 
 // Opens the named object or makes it, and takes the shared lock that keeps it alive. An object
 // is made whole before it gets its name, so no process ever sees one half-made, and whoever
 // removes a name holds the object's exclusive lock, so a holder that checks the name after
-// taking its shared lock knows that it holds the named object and not a removed one. Returns
-// the descriptor or -1, within kOpenTimeout.
+// taking its shared lock knows that it holds the named object and not a removed one. No wait
+// for another process passes the deadline, kOpenTimeout from the start. Returns the descriptor
+// or -1.
 int OpenObject(const std::string& shmName, std::uint32_t size, const MutexLayout& mutexes,
                mode_t mode, bool* alreadyExisted) {
     const Clock::time_point deadline = Clock::now() + kOpenTimeout;
     do {
-        const int named = shm_open(shmName.c_str(), O_RDWR | O_CLOEXEC, 0);
-        const bool joining = named >= 0;
-        if (!joining && errno != ENOENT) {
-            return -1;
+        int fd = -1;
+        Hold hold = OpenNamed(shmName, size, mutexes, deadline, &fd);
+        if (hold == Hold::Absent) {
+            hold = MakeAndPublish(shmName, size, mutexes, mode, &fd);
         }
-        const std::string making = joining ? std::string() : MakingName(shmName);
-        const int fd = joining ? named : MakeHidden(making, size, mutexes, mode);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue; // a making name left by a dead process of the same id: take another
-            }
-            return -1;
-        }
-        const Hold hold =
-            joining ? Join(fd, shmName, size, mutexes, deadline) : Publish(making, shmName);
         if (hold == Hold::Held || hold == Hold::Made) {
             if (alreadyExisted != nullptr) {
                 *alreadyExisted = hold == Hold::Held;
             }
             return fd;
         }
-        close(fd);
         if (hold == Hold::Failed) {
             return -1;
         }

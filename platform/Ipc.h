@@ -78,6 +78,7 @@ Handle CreateNamedMutex(const SecurityAttributes* attributes, const std::string&
 // header of `headerSize` bytes (a multiple of 8), zero-filled when created. Layout, the same in
 // every process of one machine: the header at offset 0, then mutex i at offset
 // headerSize + i * sizeof(pthread_mutex_t). A named mutex is such a table of one without a header.
+// An existing table opens only for a layout of exactly its size.
 Handle CreateNamedMutexTable(const SecurityAttributes* attributes, const std::string& name,
                              std::uint32_t headerSize, std::uint32_t count,
                              bool* alreadyExisted = nullptr);
@@ -98,8 +99,8 @@ std::uint32_t WaitForNamedMutexAt(Handle table, std::uint32_t index, std::uint32
 // its locked updates.
 void SetAcquisitionHook(void (*hook)());
 
-// Installs a function called each time this process has given an object it makes its size (or
-// emptied one to make it anew), before filling it and before other processes can use it (null:
+// Installs a function called each time this process has reserved the memory of an object it
+// makes (new, or anew in place), before filling it and before other processes can use it (null:
 // none, the default). Tests use it to end or stop a maker half-way through making an object.
 void SetCreationHook(void (*hook)());
 

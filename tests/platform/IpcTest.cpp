@@ -2,6 +2,7 @@
 // robust, recursive, process-shared mutex.
 #include "platform/Ipc.h"
 #include "platform/Kernel.h"
+#include "tests/control/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,26 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <grp.h>
+#include <pthread.h>
 #include <random>
 #include <sched.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -287,6 +296,169 @@ TEST_F(Ipc, AnOpenerRacingRemovalNeverKeepsAnUnlinkedObject) {
     EXPECT_EQ(unlinked, 0);
 }
 
+namespace {
+
+// Lets a child that asked to be traced (PTRACE_TRACEME, then stopped itself) run until it enters
+// the system call `number`, where it stays stopped. False where tracing is not allowed.
+bool StopAtSystemCall(pid_t child, long number) {
+    const auto data = [](long value) { return reinterpret_cast<void*>(value); };
+    int status = 0;
+    if (waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status) ||
+        ptrace(PTRACE_SETOPTIONS, child, nullptr,
+               data(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL)) != 0) {
+        return false;
+    }
+    int pending = 0; // a signal for the child, handed on
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, child, nullptr, data(pending)) != 0 ||
+            waitpid(child, &status, 0) != child || !WIFSTOPPED(status)) {
+            return false;
+        }
+        pending = WSTOPSIG(status) == (SIGTRAP | 0x80) ? 0 : WSTOPSIG(status);
+        __ptrace_syscall_info info{};
+        if (pending == 0 && ptrace(PTRACE_GET_SYSCALL_INFO, child, data(sizeof(info)), &info) > 0 &&
+            info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+            info.entry.nr == static_cast<unsigned>(number)) {
+            return true;
+        }
+    }
+}
+
+// Opens the object being made under a making name of `name` (the name, then "~"); -1 if none.
+int OpenMakingName(const std::string& name) {
+    const std::string prefix = SharedMemoryName(name).substr(1) + "~";
+    DIR* dir = opendir("/dev/shm");
+    int fd = -1;
+    while (const dirent* entry = dir != nullptr && fd < 0 ? readdir(dir) : nullptr) {
+        if (std::string(entry->d_name).rfind(prefix, 0) == 0) {
+            fd = open(("/dev/shm/" + std::string(entry->d_name)).c_str(), O_RDONLY | O_CLOEXEC);
+        }
+    }
+    if (dir != nullptr) {
+        closedir(dir);
+    }
+    return fd;
+}
+
+// While watched, every mutex initialisation of this process records the file mapped where the
+// mutex lies ("" for memory of no file). The test program is linked with the initialisation
+// wrapped (--wrap=pthread_mutex_init).
+std::atomic<bool> gWatchInitialisation{false};
+std::vector<std::string> gInitialisedIn;
+
+std::string MappedFileAt(const void* address) {
+    std::ifstream maps("/proc/self/maps");
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t dash = line.find('-');
+        const std::uintptr_t from = std::stoull(line.substr(0, dash), nullptr, 16);
+        const std::uintptr_t to = std::stoull(line.substr(dash + 1), nullptr, 16);
+        if (from <= at && at < to) {
+            const std::size_t path = line.find('/');
+            return path != std::string::npos ? line.substr(path) : std::string();
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+extern "C" int __real_pthread_mutex_init(pthread_mutex_t* mutex, const pthread_mutexattr_t* attr);
+extern "C" int __wrap_pthread_mutex_init(pthread_mutex_t* mutex, const pthread_mutexattr_t* attr) {
+    if (gWatchInitialisation) {
+        gInitialisedIn.push_back(MappedFileAt(mutex));
+    }
+    return __real_pthread_mutex_init(mutex, attr);
+}
+
+// A maker stopped after it made its making name and before it locked it, whose making name a
+// remover then took (its exclusive lock) and was stopped before removing it: continued, the
+// maker makes its object at once under another making name. It waited for the stopped remover
+// until that one was killed.
+TEST_F(Ipc, AMakerNeverWaitsForARemoverStoppedOnItsMakingName) {
+    const pid_t maker = fork();
+    if (maker == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        _exit(CreateNamedMapping(nullptr, 8, "MemTaken") != nullptr ? 0 : 1);
+    }
+    if (!StopAtSystemCall(maker, SYS_fchmod)) {
+        kill(maker, SIGKILL);
+        waitpid(maker, nullptr, 0);
+        SKIP_FOR_WANT_OF("system-call tracing (ptrace)");
+    }
+    const int remover = OpenMakingName("MemTaken");
+    ASSERT_GE(remover, 0);
+    ASSERT_EQ(flock(remover, LOCK_EX | LOCK_NB), 0) << "the maker locked its making name already";
+    ptrace(PTRACE_DETACH, maker, nullptr, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = waitpid(maker, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - start)
+                            .count();
+    close(remover); // the remover is killed
+    if (ended == 0) {
+        waitpid(maker, &status, 0);
+    }
+    EXPECT_LT(waited, 500);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(Exists("MemTaken"));
+    RemoveUnheldObjects("MemTaken");
+}
+
+// Another user's mutex table left by dead processes, whose name this process may not remove, is
+// made anew in place: each mutex is initialised where it lives (one initialised elsewhere and
+// copied in is undefined), and every mutex is free, also the one its last owner died holding.
+TEST_F(Ipc, AnotherUsersLeftTableIsMadeAnewInPlace) {
+    if (geteuid() != 0) {
+        SKIP_FOR_WANT_OF("root (to act as another user)");
+    }
+    constexpr uid_t kNobody = 65534;
+    constexpr std::uint32_t kCount = 3;
+    SecurityDescriptor everyone;
+    InitializeSecurityDescriptor(&everyone, kSecurityDescriptorRevision);
+    SetSecurityDescriptorDacl(&everyone, true, nullptr, false);
+    SecurityAttributes attributes{sizeof(SecurityAttributes), &everyone, false};
+    InChildThatDies([&] {
+        WaitForNamedMutexAt(CreateNamedMutexTable(&attributes, "MutLeft", 8, kCount), 1, 0);
+    });
+    const std::string path = "/dev/shm" + SharedMemoryName("MutLeft");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) {
+            _exit(100);
+        }
+        gWatchInitialisation = true;
+        bool existed = true;
+        Handle table = CreateNamedMutexTable(&attributes, "MutLeft", 8, kCount, &existed);
+        gWatchInitialisation = false;
+        if (table == nullptr || existed) {
+            _exit(1);
+        }
+        int wrong = gInitialisedIn.size() == kCount ? 0 : 2;
+        for (const std::string& file : gInitialisedIn) {
+            wrong |= file == path ? 0 : 2;
+        }
+        for (std::uint32_t i = 0; i < kCount; ++i) {
+            wrong |= WaitForNamedMutexAt(table, i, 0) == kWaitObject0 ? 0 : 4;
+        }
+        _exit(wrong);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (exit 1: not made anew; 2: a mutex initialised outside the "
+        << "object; 4: a mutex not free; 100: no switch of user)";
+    struct stat st {};
+    EXPECT_TRUE(stat(path.c_str(), &st) == 0 && st.st_uid == 0) << "made anew in place";
+    RemoveUnheldObjects("MutLeft");
+}
+
 // Lowers the open-file limit to 64 and opens descriptors until none is left.
 void UseEveryDescriptor() {
     const rlimit limit{64, 64};
@@ -336,7 +508,7 @@ TEST_F(Ipc, AFullSharedMemoryFolderFailsTheMakingAndKillsNoWriter) {
     int status = 0;
     waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == kSkipped) {
-        GTEST_SKIP() << "no private mount of the shared-memory folder (needs root)";
+        SKIP_FOR_WANT_OF("root (for a private shared-memory folder)");
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
