@@ -16,8 +16,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <vector>
 
 namespace {
@@ -211,6 +214,25 @@ TEST(HelpButtons, DocumentFormsGetTheirPathsInTheProgramDirectory) {
     KXBW3_UserManual = nullptr;
     KXBW3_License = nullptr;
     KXBW3_About = nullptr;
+}
+
+// The build puts the manual the help page opens beside the programs: a whole PDF of some pages.
+TEST(HelpButtons, TheManualItOpensIsBuiltBesideThePrograms) {
+    TKXBW3_UserManual manual(nullptr);
+    KXBW3_UserManual = &manual;
+    TKXBW3_Help help(nullptr, QUILBEX_PROGRAM_DIR "/");
+    CloseWhenShown(&manual);
+    help.UserManualButton->Click();
+    KXBW3_UserManual = nullptr;
+
+    std::ifstream file(manual.GetFileName(), std::ios::binary);
+    ASSERT_TRUE(file) << manual.GetFileName();
+    const std::string pdf{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_TRUE(pdf.starts_with("%PDF-"));
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+    const std::regex page(R"(/Type\s*/Page[^s])");
+    const auto pages = std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), {});
+    EXPECT_GT(pages, 1);
 }
 
 TEST(AboutBox, ThirdLineIsTheMakersNameBetweenEmptyLines) {
