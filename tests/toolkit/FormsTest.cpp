@@ -420,9 +420,15 @@ class RealKeys {
 public:
     static constexpr const char* kChild = "QUILBEX_REAL_KEYS_CHILD";
 
-    // The child's side: the dialog with the focus on "other", until the parent ends it.
+    // The child's side: the dialog "keys" with the focus on "other", and a form "elsewhere" of
+    // the same program, until the parent ends it.
     static void RunChild() {
+        TForm elsewhere(nullptr);
+        elsewhere.SetCaption("elsewhere");
+        elsewhere.SetBounds(400, 0, 200, 100);
+        elsewhere.Show();
         KeyDialog dialog(nullptr);
+        dialog.SetCaption("keys");
         dialog.Other->OnClick = [](TObject*) { std::cout << "click" << std::endl; };
         dialog.Show();
         dialog.Widget()->activateWindow();
@@ -470,8 +476,20 @@ public:
         xdotool.waitForFinished(5000);
     }
 
-    // The child stops handling events (SIGSTOP) or goes on (SIGCONT).
-    void Signal(int signal) const { ::kill(static_cast<pid_t>(itsChild.processId()), signal); }
+    // The X server gives the keys to the child's window of that title.
+    void Focus(const char* title) const {
+        Xdotool(QStringLiteral("search --name ^%1$ windowfocus --sync").arg(title));
+    }
+
+    // Types the keys while the child is busy (stopped) for 600 ms.
+    void WhileBusy(const std::function<void()>& type) const {
+        QElapsedTimer busy;
+        busy.start();
+        ::kill(static_cast<pid_t>(itsChild.processId()), SIGSTOP);
+        type();
+        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 600 - busy.elapsed())));
+        ::kill(static_cast<pid_t>(itsChild.processId()), SIGCONT);
+    }
 
     // Reads the child's lines for ms, or until `line` came `enough` times; returns the count.
     int Read(const char* line, int ms, int enough = 1) {
@@ -497,8 +515,8 @@ private:
 };
 
 // Real Space keys at a focused button: a held key clicks once, as it goes up; each tap clicks
-// once, also the taps of a program that was busy while they came (the second press already
-// down when it gets to the first release).
+// once, also the taps of a program that was busy while they came (the next press already down
+// when it gets to the release), wherever that next press went.
 TEST(FormKeyTest, RealSpaceKeyClicksOncePerTapAndOnceWhenAHeldKeyGoesUp) {
     if (qEnvironmentVariableIsSet(RealKeys::kChild)) {
         RealKeys::RunChild();
@@ -511,10 +529,15 @@ TEST(FormKeyTest, RealSpaceKeyClicksOncePerTapAndOnceWhenAHeldKeyGoesUp) {
     }
     RealKeys keys;
     ASSERT_TRUE(keys.Start()) << "no dialog on a virtual display";
+    auto tap = [&] {
+        keys.Xdotool("keydown space");
+        keys.Xdotool("keyup space");
+    };
     struct Row {
         const char* what;
         std::function<void()> type; // the keys typed before the last release
         int clicksBeforeTheLastRelease;
+        int clicks;
     };
     const Row rows[] = {
         {"held 1.5 s",
@@ -522,31 +545,37 @@ TEST(FormKeyTest, RealSpaceKeyClicksOncePerTapAndOnceWhenAHeldKeyGoesUp) {
              keys.Xdotool("keydown space");
              QThread::msleep(1500); // the server repeats the key
          },
-         0},
-        {"tapped, then pressed again while the program is busy for 600 ms",
+         0, 1},
+        {"tapped, then pressed again while the program is busy",
          [&] {
-             QElapsedTimer busy;
-             busy.start();
-             keys.Signal(SIGSTOP);
-             keys.Xdotool("keydown space");
-             keys.Xdotool("keyup space");
-             keys.Xdotool("keydown space");
-             QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 600 - busy.elapsed())));
-             keys.Signal(SIGCONT);
+             keys.WhileBusy([&] {
+                 tap();
+                 keys.Xdotool("keydown space");
+             });
          },
-         1},
-        {"tapped", [&] { keys.Xdotool("keydown space"); }, 0},
+         1, 2},
+        {"tapped, then pressed again in another window while the program is busy",
+         [&] {
+             keys.WhileBusy([&] {
+                 tap();
+                 keys.Focus("elsewhere");
+                 keys.Xdotool("keydown space");
+             });
+         },
+         1, 1},
+        {"tapped", [&] { keys.Xdotool("keydown space"); }, 0, 1},
     };
     int clicks = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
+        keys.Focus("keys");
         row.type();
-        const int before = row.clicksBeforeTheLastRelease;
-        keys.Clicks(5000, clicks + before);
-        EXPECT_EQ(keys.Clicks(300) - clicks, before) << "clicks before the last release";
+        keys.Clicks(5000, clicks + row.clicksBeforeTheLastRelease);
+        EXPECT_EQ(keys.Clicks(300) - clicks, row.clicksBeforeTheLastRelease)
+            << "clicks before the last release";
         keys.Xdotool("keyup space");
-        keys.Clicks(5000, clicks + before + 1);
-        EXPECT_EQ(keys.Clicks(300) - clicks, before + 1) << "clicks in all";
+        keys.Clicks(5000, clicks + row.clicks);
+        EXPECT_EQ(keys.Clicks(300) - clicks, row.clicks) << "clicks in all";
         clicks = keys.Clicks(0);
     }
 }
