@@ -123,10 +123,10 @@ private:
 
     // A repeat's press comes with its release's time stamp: the key is still down, the button
     // stays pressed and clicks at the release that comes as the key goes up. Any other press
-    // shows that the kept release was real: the press is put back behind it, so the button
-    // clicks first and the press then goes where the focus is after the click.
+    // from the platform shows that the kept release was real: the press is put back behind it,
+    // so the button clicks first and the press then goes where the focus is after the click.
     bool PressEndsPendingRelease(const QKeyEvent* press) {
-        if (itsPending.Release == nullptr) {
+        if (itsPending.Release == nullptr || !press->spontaneous()) {
             return false;
         }
         const bool repeat =

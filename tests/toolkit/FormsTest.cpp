@@ -361,7 +361,7 @@ TEST(FormKeyTest, TheButtonEnterPressesIsDrawnAsTheDefault) {
 // A held key repeats: as flagged presses, or (on X11) as a release and a press with one time
 // stamp. Only the key going down presses a button, so a key left held down by another
 // program cannot answer every prompt that opens. A Space click comes as the key goes up,
-// before any event that follows. (Keys sent by code; RealSpaceKey... types real ones.)
+// before any event that follows. (Keys sent by code; the next case types real ones.)
 TEST(FormKeyTest, HeldKeyPressesAButtonAtMostOnce) {
     KeyDialog dialog(nullptr);
     dialog.Show();
