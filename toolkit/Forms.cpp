@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace tk {
 
@@ -44,6 +46,11 @@ class FormKeyFilter : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         switch (event->type()) {
+        case QEvent::FocusOut:
+            if (object == itsPending.Button) {
+                DeliverPendingRelease(); // while the button is still pressed
+            }
+            return false;
         case QEvent::FocusIn:
         case QEvent::EnabledChange:
         case QEvent::ShowToParent:
@@ -53,8 +60,9 @@ protected:
         case QEvent::KeyRelease:
             return Released(object, static_cast<QKeyEvent*>(event));
         case QEvent::KeyPress:
-            return object->isWidgetType() &&
-                   Pressed(static_cast<QWidget*>(object), static_cast<QKeyEvent*>(event));
+            return PressEndsPendingRelease(static_cast<QKeyEvent*>(event)) ||
+                   (object->isWidgetType() &&
+                    Pressed(static_cast<QWidget*>(object), static_cast<QKeyEvent*>(event)));
         default:
             return false;
         }
@@ -95,17 +103,62 @@ private:
     }
 
     // Every release reaches its control at once, so a click never waits for a later event
-    // and never runs inside one. One is swallowed: a Space release at a focused button while
-    // the server still holds the key down. That is an auto-repeat the platform did not flag;
-    // the button stays pressed and clicks at the release that comes as the key goes up.
-    bool Released(const QObject* receiver, const QKeyEvent* release) {
+    // and never runs inside one. One is kept back: a Space release at a focused button while
+    // the server holds the key down. That is an auto-repeat the platform did not flag, or the
+    // key went up and down again before this program got to the release (it was busy); the
+    // press that comes next tells which (see PressEndsPendingRelease).
+    bool Released(QObject* receiver, const QKeyEvent* release) {
         itsReleasedKey = release->key();
         itsReleasedAt = release->timestamp();
         itsPreviewed = {};
-        const auto* button = qobject_cast<const QAbstractButton*>(receiver);
-        return release->key() == Qt::Key_Space && !release->isAutoRepeat() &&
-               release->spontaneous() && button != nullptr &&
-               button == QApplication::focusWidget() && ServerHoldsKey(release->nativeScanCode());
+        auto* button = qobject_cast<QAbstractButton*>(receiver);
+        if (release->key() != Qt::Key_Space || release->isAutoRepeat() || !release->spontaneous() ||
+            button == nullptr || button != QApplication::focusWidget() ||
+            !ServerHoldsKey(release->nativeScanCode())) {
+            return false;
+        }
+        itsPending = {std::unique_ptr<QKeyEvent>(release->clone()), button};
+        return true;
+    }
+
+    // A repeat's press comes with its release's time stamp: the key is still down, the button
+    // stays pressed and clicks at the release that comes as the key goes up. Any other press
+    // from the platform shows that the kept release was real: the press is put back behind it,
+    // so the button clicks first and the press then goes where the focus is after the click.
+    bool PressEndsPendingRelease(const QKeyEvent* press) {
+        if (itsPending.Release == nullptr || !press->spontaneous()) {
+            return false;
+        }
+        const bool repeat =
+            press->key() == itsPending.Release->key() &&
+            (press->isAutoRepeat() || press->timestamp() == itsPending.Release->timestamp());
+        Pending pending = std::exchange(itsPending, {});
+        if (repeat || pending.Button == nullptr) {
+            return false;
+        }
+        QCoreApplication::postEvent(pending.Button, pending.Release.release());
+        QMetaObject::invokeMethod(
+            this,
+            [again = std::shared_ptr<QKeyEvent>(press->clone())] { SendToFocus(again.get()); },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    // The kept release was real: the focus leaves its button, which would let go of its pressed
+    // state without a click.
+    void DeliverPendingRelease() {
+        const Pending pending = std::exchange(itsPending, {});
+        if (pending.Button != nullptr) {
+            QCoreApplication::sendEvent(pending.Button, pending.Release.get());
+        }
+    }
+
+    static void SendToFocus(QKeyEvent* key) {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* target = focus != nullptr ? focus : QApplication::activeWindow();
+        if (target != nullptr) {
+            QCoreApplication::sendEvent(target, key);
+        }
     }
 
     // A key event travels from the focused widget up to the window; the form looks at it
@@ -130,7 +183,7 @@ private:
 
     // A held key repeats. The platform flags most repeats, but on X11 a repeat arrives as a
     // release and a press with one time stamp, and the flag is missed when the press is not
-    // queued yet; such a release does not reach a focused button (see Released), and the press
+    // queued yet; such a release is kept from a focused button (see Released), and the press
     // is told by its time stamp. A key the server still holds down (a synthetic press
     // whose release went elsewhere) repeats into whichever window has the focus, so repeats
     // must not press buttons. (The server's detectable auto-repeat would drop the releases,
@@ -150,6 +203,11 @@ private:
         quint64 Timestamp = 0;
         int Key = 0;
     } itsPreviewed;
+    // The Space release kept from its button until the next press or a focus move.
+    struct Pending {
+        std::unique_ptr<QKeyEvent> Release;
+        QPointer<QAbstractButton> Button;
+    } itsPending;
 };
 
 void InstallFormKeyFilter() {

@@ -2,6 +2,7 @@
 // object's exception display; the web view; the recording window services.
 #include "toolkit/Forms.h"
 #include "platform/WindowServices.h"
+#include "tests/control/support/VirtualDisplay.h"
 #include "toolkit/WebBrowser.h"
 
 #include <QApplication>
@@ -12,8 +13,10 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -21,9 +24,16 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <utility>
 
 using namespace tk;
@@ -350,8 +360,8 @@ TEST(FormKeyTest, TheButtonEnterPressesIsDrawnAsTheDefault) {
 
 // A held key repeats: as flagged presses, or (on X11) as a release and a press with one time
 // stamp. Only the key going down presses a button, so a key left held down by another
-// program cannot answer every prompt that opens; a held Space clicks once. A Space click comes
-// as the key goes up, before any event that follows.
+// program cannot answer every prompt that opens. A Space click comes as the key goes up,
+// before any event that follows. (Keys sent by code; the next case types real ones.)
 TEST(FormKeyTest, HeldKeyPressesAButtonAtMostOnce) {
     KeyDialog dialog(nullptr);
     dialog.Show();
@@ -362,9 +372,8 @@ TEST(FormKeyTest, HeldKeyPressesAButtonAtMostOnce) {
     EXPECT_EQ(dialog.Type(Qt::Key_Return, 100, true), "") << "flagged repeat";
     EXPECT_EQ(dialog.Type(Qt::Key_Return, 100), "") << "release and press at one time";
     EXPECT_EQ(dialog.Type(Qt::Key_Escape, 150, true), "") << "flagged repeat";
-    EXPECT_EQ(dialog.Type(Qt::Key_Space, 300, false, 3), "other")
-        << "Space held, no repeat flagged: one click, as the first release comes";
-    EXPECT_EQ(dialog.Settle(200), "other") << "Space held: one click, and none later";
+    EXPECT_EQ(dialog.Type(Qt::Key_Space, 300, false, 3), "other") << "repeats press nothing";
+    EXPECT_EQ(dialog.Settle(200), "other") << "and click nothing later";
     dialog.Type(Qt::Key_Space, 300);
     EXPECT_EQ(dialog.WaitForPress(300), "") << "a repeat's press late for its release";
     dialog.Box->SetFocus();
@@ -403,6 +412,172 @@ TEST(FormKeyTest, HeldKeyPressesAButtonAtMostOnce) {
     typist.start();
     dialog.Type(Qt::Key_Space, 950);
     EXPECT_EQ(dialog.WaitForPress(), "openok") << "a click that opens a form, then Enter";
+}
+
+// The Space key as the X server delivers it, typed with xdotool into a KeyDialog that a child
+// process shows on a display of the test's own; the child prints a line at each click.
+class RealKeys {
+public:
+    static constexpr const char* kChild = "QUILBEX_REAL_KEYS_CHILD";
+
+    // The child's side: the dialog "keys" with the focus on "other", and a form "elsewhere" of
+    // the same program, until the parent ends it.
+    static void RunChild() {
+        TForm elsewhere(nullptr);
+        elsewhere.SetCaption("elsewhere");
+        elsewhere.SetBounds(400, 0, 200, 100);
+        elsewhere.Show();
+        KeyDialog dialog(nullptr);
+        dialog.SetCaption("keys");
+        dialog.Other->OnClick = [](TObject*) { std::cout << "click" << std::endl; };
+        dialog.Show();
+        dialog.Widget()->activateWindow();
+        dialog.Other->SetFocus();
+        while (!dialog.Widget()->isActiveWindow() ||
+               QApplication::focusWidget() != dialog.Other->Widget()) {
+            QThread::msleep(5);
+            QApplication::processEvents();
+        }
+        std::cout << "ready" << std::endl;
+        QEventLoop().exec();
+    }
+
+    bool Start() {
+        if (itsDisplay.Name().empty()) {
+            return false;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromStdString(itsDisplay.Name()));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert(kChild, "1");
+        itsChild.setProcessEnvironment(env);
+        itsChild.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        itsChild.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        itsChild.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+        return Read("ready", 20000) == 1;
+    }
+
+    ~RealKeys() {
+        Xdotool("keyup space");
+        itsChild.kill();
+        itsChild.waitForFinished(5000);
+    }
+
+    // "keydown space", "keyup space": each a key event of its own time stamp.
+    void Xdotool(const QString& command) const {
+        QProcess xdotool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", QString::fromStdString(itsDisplay.Name()));
+        xdotool.setProcessEnvironment(env);
+        xdotool.start("xdotool", command.split(' '));
+        xdotool.waitForFinished(5000);
+    }
+
+    // The X server gives the keys to the child's window of that title.
+    void Focus(const char* title) const {
+        Xdotool(QStringLiteral("search --name ^%1$ windowfocus --sync").arg(title));
+    }
+
+    // Types the keys while the child is busy (stopped) for 600 ms.
+    void WhileBusy(const std::function<void()>& type) const {
+        QElapsedTimer busy;
+        busy.start();
+        ::kill(static_cast<pid_t>(itsChild.processId()), SIGSTOP);
+        type();
+        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 600 - busy.elapsed())));
+        ::kill(static_cast<pid_t>(itsChild.processId()), SIGCONT);
+    }
+
+    // Reads the child's lines for ms, or until `line` came `enough` times; returns the count.
+    int Read(const char* line, int ms, int enough = 1) {
+        QElapsedTimer waited;
+        waited.start();
+        while (itsSeen[line] < enough && waited.elapsed() < ms) {
+            itsChild.waitForReadyRead(static_cast<int>(std::max<qint64>(1, ms - waited.elapsed())));
+            while (itsChild.canReadLine()) {
+                ++itsSeen[itsChild.readLine().trimmed().toStdString()];
+            }
+        }
+        return itsSeen[line];
+    }
+    // Reads for ms, or until there are `enough` clicks; returns the clicks so far.
+    int Clicks(int ms, int enough = std::numeric_limits<int>::max()) {
+        return Read("click", ms, enough);
+    }
+
+private:
+    VirtualDisplay itsDisplay;
+    QProcess itsChild;
+    std::map<std::string, int> itsSeen;
+};
+
+// Real Space keys at a focused button: a held key clicks once, as it goes up; each tap clicks
+// once, also the taps of a program that was busy while they came (the next press already down
+// when it gets to the release), wherever that next press went.
+TEST(FormKeyTest, RealSpaceKeyClicksOncePerTapAndOnceWhenAHeldKeyGoesUp) {
+    if (qEnvironmentVariableIsSet(RealKeys::kChild)) {
+        RealKeys::RunChild();
+        return;
+    }
+    for (const char* program : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            SKIP_FOR_WANT_OF(program);
+        }
+    }
+    RealKeys keys;
+    ASSERT_TRUE(keys.Start()) << "no dialog on a virtual display";
+    auto tap = [&] {
+        keys.Xdotool("keydown space");
+        keys.Xdotool("keyup space");
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> type; // the keys typed before the last release
+        int clicksBeforeTheLastRelease;
+        int clicks;
+    };
+    const Row rows[] = {
+        {"held 1.5 s",
+         [&] {
+             keys.Xdotool("keydown space");
+             QThread::msleep(1500); // the server repeats the key
+         },
+         0, 1},
+        {"tapped, then pressed again while the program is busy",
+         [&] {
+             keys.WhileBusy([&] {
+                 tap();
+                 keys.Xdotool("keydown space");
+             });
+         },
+         1, 2},
+        {"tapped, then pressed again in another window while the program is busy",
+         [&] {
+             keys.WhileBusy([&] {
+                 tap();
+                 keys.Focus("elsewhere");
+                 keys.Xdotool("keydown space");
+             });
+         },
+         1, 1},
+        {"tapped", [&] { keys.Xdotool("keydown space"); }, 0, 1},
+    };
+    int clicks = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        keys.Focus("keys");
+        row.type();
+        keys.Clicks(5000, clicks + row.clicksBeforeTheLastRelease);
+        EXPECT_EQ(keys.Clicks(300) - clicks, row.clicksBeforeTheLastRelease)
+            << "clicks before the last release";
+        keys.Xdotool("keyup space");
+        keys.Clicks(5000, clicks + row.clicks);
+        EXPECT_EQ(keys.Clicks(300) - clicks, row.clicks) << "clicks in all";
+        clicks = keys.Clicks(0);
+    }
 }
 
 TEST(FormGeometryTest, MaximisedFormFillsTheScreenAndCentringUsesTheMainForm) {
