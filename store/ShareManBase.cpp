@@ -11,6 +11,22 @@
 
 TShareManBase* TShareManBase::itsInst = nullptr;
 
+// Holds the group mutex for a scope when it can be had within the wait, and lets it go on every
+// way out of the scope.
+class TShareManBase::GroupLock {
+public:
+    explicit GroupLock(TShareManBase& manager)
+        : itsManager(manager), itsHeld(manager.LockGroup()) {}
+    ~GroupLock() { itsManager.UnlockGroup(itsHeld); }
+    GroupLock(const GroupLock&) = delete;
+    GroupLock& operator=(const GroupLock&) = delete;
+    bool Held() const { return itsHeld; }
+
+private:
+    TShareManBase& itsManager;
+    const bool itsHeld;
+};
+
 namespace {
 constexpr std::uint32_t kLockTimeoutMs = 1000;
 constexpr std::uint32_t kFirstTickMs = 100;
@@ -238,29 +254,42 @@ void TShareManBase::DoClose() {
 
 // A master that died while active leaves MasterCount at 1. The active master holds the mutex
 // "Mst" + group name, so only a dead owner lets a try report it abandoned: then the count is
-// cleared. Any other result (a live master, or a master that never takes the lock) changes
-// nothing. Called with the group mutex held, so that a master activating at the same moment
-// sees either the old count and a live proof or the cleared count; the try never waits, so
-// holding both cannot deadlock.
+// cleared, while the proof is held, as only its holder writes the count. Any other result (a
+// live master, or a master that never takes the lock) changes nothing. Called with the group
+// mutex held, so a would-be master that holds it never meets the proof taken by such a try;
+// the try never waits, so holding both cannot deadlock.
 void TShareManBase::DoClearDeadMaster() {
     if (itsMasterMutex == nullptr || itsBlock->MasterCount == 0) {
         return;
     }
     const std::uint32_t result = platform::WaitForNamedMutex(itsMasterMutex, 0);
-    if (result == platform::kWaitObject0 || result == platform::kWaitAbandoned) {
-        platform::ReleaseNamedMutex(itsMasterMutex);
-    }
     if (result == platform::kWaitAbandoned) {
         itsBlock->MasterCount = 0;
     }
+    if (result == platform::kWaitObject0 || result == platform::kWaitAbandoned) {
+        platform::ReleaseNamedMutex(itsMasterMutex);
+    }
 }
 
-void TShareManBase::DoTakeMasterLock() {
-    if (itsMasterMutex == nullptr) {
-        return;
-    }
-    const std::uint32_t result = platform::WaitForNamedMutex(itsMasterMutex, kLockTimeoutMs);
+// The master role goes with the master proof, taken before the role and without waiting, so of
+// would-be masters activating together exactly one gets it, also while their waits for the
+// group mutex time out (its holder was stopped). A proof found abandoned was a dead master's,
+// whose count is cleared. A would-be master that cannot take the proof (a live master holds it,
+// or it could not be opened), or that finds a master counted that never takes it, goes on as a
+// slave, silently.
+void TShareManBase::DoTakeMasterRole() {
+    const std::uint32_t result = itsMasterMutex != nullptr
+                                     ? platform::WaitForNamedMutex(itsMasterMutex, 0)
+                                     : platform::kWaitFailed;
     itsMasterLockHeld = result == platform::kWaitObject0 || result == platform::kWaitAbandoned;
+    if (result == platform::kWaitAbandoned) {
+        itsBlock->MasterCount = 0;
+    }
+    if (itsMasterLockHeld && itsBlock->MasterCount != 0) {
+        platform::ReleaseNamedMutex(itsMasterMutex);
+        itsMasterLockHeld = false;
+    }
+    itsMaster = itsMasterLockHeld;
 }
 
 // --- slave slots ---------------------------------------------------------------------------
@@ -502,9 +531,8 @@ void TShareManBase::DoActivateMaster() {
     }
     itsBlock->RingWriteIndex = 0;
     itsRingReadIndex = 0;
-    // The proof first: a master killed before the count leaves no count, one killed after it
-    // leaves the proof abandoned.
-    DoTakeMasterLock();
+    // Counted by the holder of the proof once its variables are made; killed at any point it
+    // leaves the proof abandoned, and the count is cleared by whoever finds that.
     itsBlock->MasterCount = 1;
 }
 
@@ -527,28 +555,16 @@ void TShareManBase::SetActive(bool value) {
     // The poll thread first: a process that cannot start one (at its thread or address-space
     // limit) raises here with nothing opened, so the store stays inactive and leaves nothing.
     auto pollThread = std::make_unique<TIPThread>();
-    if (!DoOpen()) {
+    bool joined = false;
+    try {
+        joined = DoJoin();
+    } catch (...) {
+        DoLeave(); // raised half-way (e.g. no memory): let go of everything taken so far
+        throw;
+    }
+    if (!joined) {
         DoClose();
         return;
-    }
-    const bool held = LockGroup();
-    if (held) {
-        DoClearDeadMaster();
-    }
-    if (itsMaster && itsBlock->MasterCount != 0) {
-        itsMaster = false; // another master is active: go on as a slave, silently
-    }
-    if (itsMaster) {
-        DoActivateMaster();
-    } else {
-        DoActivateSlave();
-        if (held) {
-            DoFinishJoin();
-        }
-    }
-    UnlockGroup(held);
-    if (itsMaster) {
-        DoRemoveOrphans();
     }
 
     itsPollThread = std::move(pollThread);
@@ -560,33 +576,67 @@ void TShareManBase::SetActive(bool value) {
     DoSignalActiveChange();
 }
 
+// Opens the group's objects and takes this process's role under the group mutex: the master
+// makes and numbers the variables, a slave joins them and is counted. False when the group's
+// mutex or block cannot be opened.
+bool TShareManBase::DoJoin() {
+    if (!DoOpen()) {
+        return false;
+    }
+    {
+        const GroupLock group(*this);
+        if (itsMaster) {
+            DoTakeMasterRole();
+        } else if (group.Held()) {
+            DoClearDeadMaster();
+        }
+        if (itsMaster) {
+            DoActivateMaster();
+        } else {
+            DoActivateSlave();
+            if (group.Held()) {
+                DoFinishJoin();
+            }
+        }
+    }
+    if (itsMaster) {
+        DoRemoveOrphans();
+    }
+    return true;
+}
+
 // The thread is joined rather than waited for blindly; a tick it has handed over but that has
 // not run yet is dropped, so this returns at once even from inside a poll handler.
 void TShareManBase::DoDeactivate() {
     itsPollThread->SetRun(false);
     itsPollThread.reset();
     ++itsActivation;
-
-    const bool held = LockGroup();
-    for (TShareVarBase* variable : itsRegistry) {
-        variable->DoDeAllocate();
-    }
-    if (itsBlock != nullptr) {
-        DoUncountKeptDeadSlaves(held);
-        if (itsMaster) {
-            if (itsBlock->MasterCount == 1) {
-                itsBlock->MasterCount = 0;
-            }
-        } else if (held) {
-            DoUncountSlave();
-        } else {
-            DoLeaveUnlocked();
-        }
-    }
-    itsJoinPending = false;
-    UnlockGroup(held);
-    DoClose();
+    DoLeave();
     DoSignalActiveChange();
+}
+
+// Lets the variables and the group go and closes everything, from any point of an activation:
+// only the holder of the master proof clears the master count, and a slave is uncounted as far
+// as the group mutex allows.
+void TShareManBase::DoLeave() {
+    {
+        const GroupLock group(*this);
+        for (TShareVarBase* variable : itsRegistry) {
+            variable->DoDeAllocate();
+        }
+        if (itsBlock != nullptr) {
+            DoUncountKeptDeadSlaves(group.Held());
+            if (itsMasterLockHeld) {
+                itsBlock->MasterCount = 0;
+            } else if (group.Held()) {
+                DoUncountSlave();
+            } else {
+                DoLeaveUnlocked();
+            }
+        }
+        itsJoinPending = false;
+    }
+    DoClose();
 }
 
 // --- change ring ---------------------------------------------------------------------------

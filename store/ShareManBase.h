@@ -72,8 +72,9 @@ public:
     bool GetMaster() const { return itsMaster; }
     void SetMaster(bool value);
     bool GetActive() const { return itsPollThread != nullptr; }
-    // Activating raises std::system_error when the poll thread cannot be started; the store then
-    // stays inactive with nothing opened.
+    // Activating raises std::system_error when the poll thread cannot be started, and passes on
+    // whatever raises while it opens and joins the group (e.g. std::bad_alloc); the store then
+    // stays inactive, with the group mutex let go and nothing left open or counted.
     void SetActive(bool value);
     int GetRegisterCount() const { return static_cast<int>(itsRegistry.size()); }
     bool GetDirty() const { return itsDirty; }
@@ -116,12 +117,16 @@ public:
     void SaveAll(tk::TMemIniFile* ini);
 
 private:
+    class GroupLock;
+
     TShareManBase();
 
     bool DoOpen();
+    bool DoJoin();
     void DoActivateMaster();
     void DoActivateSlave();
     void DoDeactivate();
+    void DoLeave();
     void DoPoll1();
     void DoPoll2();
     void DoInitLookUpTable();
@@ -133,7 +138,7 @@ private:
     bool StillRegistered(const TShareVarBase* variable, std::uint64_t version) const;
     void ForEachRegistered(void (TShareVarBase::*signal)());
     void DoClearDeadMaster();
-    void DoTakeMasterLock();
+    void DoTakeMasterRole();
     ShareSlaveSlots* Slots() const;
     void DoCountSlave();
     void DoFinishJoin();
@@ -167,7 +172,8 @@ private:
     TMonitorEvent itsOnMonitor;
     std::array<std::vector<TShareVarBase*>, 256> itsLookUpTable;
     bool itsLookUpDirty = false;
-    // "Mst" + group name: held by the active master, so that its death can be proven.
+    // "Mst" + group name, the master proof: held by the active master, so that its death can be
+    // proven. Only its holder writes MasterCount.
     platform::Handle itsMasterMutex = nullptr;
     bool itsMasterLockHeld = false;
     // "Slv" + group name, and the slot this process holds in it as an active slave (-1: none).

@@ -1,10 +1,12 @@
 // The store across real processes: the test process and store_peer processes share one group.
 #include "StoreFixture.h"
+#include "store/ShareVarInt.h"
 
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <random>
 #include <unistd.h>
 
@@ -347,6 +349,100 @@ INSTANTIATE_TEST_SUITE_P(MakerStopped, MultiProcessHalfMadeTest,
                                            HalfMadeObject{4, "SlotTable"},
                                            HalfMadeObject{5, "VariableMutex"}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A would-be master stopped while it holds the group mutex, and two more starting meanwhile:
+// `beside` of those two become master while it is stopped (one when it had not taken the master
+// proof yet, none when it had). After it continued, exactly one of the three is the master and
+// every one counts one master and two slaves; a slave's announced write reaches the master, and
+// the slaves' leaving keeps the master counted.
+struct StoppedWouldBeMaster {
+    const char* fault;
+    std::size_t beside;
+    const char* name;
+};
+void PrintTo(const StoppedWouldBeMaster& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class MultiProcessStoppedMasterTest : public MultiProcessTest,
+                                      public ::testing::WithParamInterface<StoppedWouldBeMaster> {};
+
+TEST_P(MultiProcessStoppedMasterTest, ExactlyOneMasterIsCountedAndStaysCounted) {
+    storetest::Peer stopped({GetParam().fault});
+    storetest::Peer second, third;
+    for (storetest::Peer* peer : {&stopped, &second, &third}) {
+        Join(*peer, true);
+    }
+    ASSERT_TRUE(stopped.Send("activate"));
+    ASSERT_TRUE(storetest::PumpUntil([&] { return Stopped(stopped.Pid()); }));
+    ASSERT_TRUE(second.Send("activate") && third.Send("activate"));
+    std::vector<storetest::Peer*> masters, slaves;
+    const auto sort = [&](storetest::Peer& peer) {
+        const std::string answer = peer.WaitLine("active");
+        EXPECT_EQ(answer.rfind("active 1 master ", 0), 0U) << answer;
+        (answer.rfind("active 1 master 1", 0) == 0 ? masters : slaves).push_back(&peer);
+    };
+    sort(second);
+    sort(third);
+    EXPECT_EQ(masters.size(), GetParam().beside);
+
+    kill(stopped.Pid(), SIGCONT);
+    sort(stopped);
+    ASSERT_EQ(masters.size(), 1U);
+    for (storetest::Peer* peer : {&stopped, &second, &third}) {
+        EXPECT_EQ(peer->Ask("poll"), "polled"); // counts a slave whose join timed out
+    }
+    for (storetest::Peer* peer : {&stopped, &second, &third}) {
+        EXPECT_EQ(peer->Ask("counts"), "counts 1 2");
+    }
+    ASSERT_EQ(slaves.front()->Ask("set 0 0 4.5"), "ok");
+    EXPECT_EQ(masters.front()->WaitLine("change 0"), "change 0 4.5");
+    for (storetest::Peer* slave : slaves) {
+        EXPECT_EQ(slave->Ask("quit"), "bye");
+    }
+    EXPECT_EQ(masters.front()->Ask("counts"), "counts 1 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HolderStopped, MultiProcessStoppedMasterTest,
+    ::testing::Values(StoppedWouldBeMaster{"QUILBEX_IPC_STOP_AFTER_LOCKS=1", 1, "BeforeTheProof"},
+                      StoppedWouldBeMaster{"QUILBEX_IPC_STOP_AFTER_LOCKS=2", 0, "AfterTheProof"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A variable whose making raises, as when memory runs out half-way through an activation.
+class TRaisingVar : public TShareVarInt {
+public:
+    using TShareVarInt::TShareVarInt;
+    void DoSlaveAllocate() override {
+        TShareVarInt::DoSlaveAllocate();
+        throw std::bad_alloc();
+    }
+};
+
+// An activation that raises half-way, as master and as slave: the store stays inactive, the
+// group mutex is free at once for another process, nothing stays counted, and nothing is left
+// open (the objects of the variable made before are gone with the other process).
+TEST_F(MultiProcessTest, AnActivationThatRaisesHalfWayLetsTheGroupGoAndLeavesNothingOpen) {
+    Add("Sense", "PressRatio", "Float");
+    TRaisingVar raising(nullptr);
+    raising.SetSecName("Sense");
+    raising.SetVarName("Raising");
+    for (const bool master : {true, false}) {
+        SCOPED_TRACE(master);
+        Manager()->SetMaster(master);
+        EXPECT_THROW(Manager()->SetActive(true), std::bad_alloc);
+        EXPECT_FALSE(Manager()->GetActive());
+        {
+            storetest::Peer other;
+            Join(other, true);
+            const auto start = Clock::now();
+            EXPECT_EQ(other.Ask("activate"), "active 1 master 1 mc 1 sc 0");
+            EXPECT_LT(MsSince(start), 500) << "the group mutex was let go";
+            EXPECT_EQ(other.Ask("quit"), "bye");
+        }
+        EXPECT_TRUE(storetest::LeftoverObjects().empty());
+    }
+}
 
 // After every process of the group was killed, a master that starts removes what they left,
 // but not the objects of a slave that is alive; when it quits, nothing is left.
