@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -264,7 +265,10 @@ Hold OpenNamed(const std::string& shmName, std::uint32_t size, const MutexLayout
 int OpenObject(const std::string& shmName, std::uint32_t size, const MutexLayout& mutexes,
                mode_t mode, bool* alreadyExisted) {
     const Clock::time_point deadline = Clock::now() + kOpenTimeout;
-    do {
+    // One round more is taken past the deadline: a process stopped past it, whose making then
+    // lost the name to another's, still opens the object that won. That round waits for no one.
+    bool late = false;
+    for (;;) {
         int fd = -1;
         Hold hold = OpenNamed(shmName, size, mutexes, deadline, &fd);
         if (hold == Hold::Absent) {
@@ -276,11 +280,10 @@ int OpenObject(const std::string& shmName, std::uint32_t size, const MutexLayout
             }
             return fd;
         }
-        if (hold == Hold::Failed) {
+        if (hold == Hold::Failed || (Clock::now() >= deadline && std::exchange(late, true))) {
             return -1;
         }
-    } while (Clock::now() < deadline);
-    return -1;
+    }
 }
 
 Handle CreateObject(const SecurityAttributes* attributes, std::uint32_t size,

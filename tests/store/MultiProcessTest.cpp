@@ -406,7 +406,8 @@ TEST_P(MultiProcessStoppedMasterTest, ExactlyOneMasterIsCountedAndStaysCounted) 
 INSTANTIATE_TEST_SUITE_P(
     HolderStopped, MultiProcessStoppedMasterTest,
     ::testing::Values(StoppedWouldBeMaster{"QUILBEX_IPC_STOP_AFTER_LOCKS=1", 1, "BeforeTheProof"},
-                      StoppedWouldBeMaster{"QUILBEX_IPC_STOP_AFTER_LOCKS=2", 0, "AfterTheProof"}),
+                      StoppedWouldBeMaster{"QUILBEX_IPC_STOP_AFTER_LOCKS=2", 0, "AfterTheProof"},
+                      StoppedWouldBeMaster{"QUILBEX_IPC_STOP_MAKING=5", 0, "MakingAVariable"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A variable whose making raises, as when memory runs out half-way through an activation.
