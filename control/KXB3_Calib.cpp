@@ -69,7 +69,7 @@ void TKXBW3_Calib::StartCalibrationPanelClick(TObject* /*Sender*/) {
     screen->SetTargetX(3, 0.5f);
     screen->SetTargetY(3, 0.5f);
     screen->SetVisible(true);
-    screen->SetFocus();
+    screen->SetFocus(); // the keys, where the screen may take them from the window that has them
     itsStart->SetValueBool(true);
 }
 

@@ -157,17 +157,35 @@ bool IsOwnWindow(::Window window) {
            });
 }
 
-// Activates the window while another window of this program holds the focus: the keys then go
-// to the window kept on top, not to the one behind it that had them. The focus of other
-// programs is never taken. Both the active window and the keyboard focus are asked, since
-// xfwm4 at times reports no active window while one of ours has the keys.
+// Whether a top-level window of this program holds the focus. Both the active window and the
+// keyboard focus are asked, since xfwm4 at times reports no active window while one of ours has
+// the keys.
+bool ProgramHoldsFocus(Display* display) {
+    return IsOwnWindow(FocusWindow(display)) || IsOwnWindow(ActiveWindow(display));
+}
+
+// Activates the window where the activation rule lets it take the focus: the keys then go to
+// the window kept on top, not to the one behind it that had them.
 void ActivateWithinProgram(Display* display, QWindow* window) {
     const auto id = static_cast<::Window>(window->winId());
-    const ::Window focus = FocusWindow(display);
-    const ::Window active = ActiveWindow(display);
-    if (focus != id && active != id && (IsOwnWindow(focus) || IsOwnWindow(active))) {
+    if (FocusWindow(display) != id && ActiveWindow(display) != id && MayActivate()) {
         window->requestActivate();
     }
+}
+
+// Whether the window is on the desktop the user is on, or on all desktops (also where the window
+// manager keeps no desktops). A manager marks a window on another desktop Iconic, as it marks a
+// minimised one; mapping that window makes KWin switch the user to its desktop and activate it.
+bool OnCurrentDesktop(Display* display, ::Window window) {
+    constexpr unsigned long kAllDesktops = 0xFFFFFFFF;
+    const auto desktop = ListProperty(display, window, "_NET_WM_DESKTOP", XA_CARDINAL);
+    const auto current =
+        ListProperty(display, DefaultRootWindow(display), "_NET_CURRENT_DESKTOP", XA_CARDINAL);
+    if (desktop.empty() || current.empty()) {
+        return true;
+    }
+    const unsigned long on = desktop.front() & kAllDesktops;
+    return on == kAllDesktops || on == (current.front() & kAllDesktops);
 }
 
 // A minimised window asks the window manager to remove its hidden state (Openbox and xfwm4
@@ -262,8 +280,8 @@ void DesktopWindowServices::MakeTopmost(QWindow* window, unsigned flags) {
     if (window == nullptr) {
         return;
     }
-    if (window->modality() != Qt::NonModal && (window->windowStates() & Qt::WindowMinimized)) {
-        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    if (window->modality() != Qt::NonModal) {
+        Restore(window);
     }
     Display* display = X11Display();
     if (display == nullptr) {
@@ -297,7 +315,9 @@ void DesktopWindowServices::Restore(QWindow* window) {
         window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
         return;
     }
-    RestoreWithoutFocus(display, window);
+    if (OnCurrentDesktop(display, static_cast<::Window>(window->winId()))) {
+        RestoreWithoutFocus(display, window);
+    }
 }
 
 ScreenSize DesktopWindowServices::PrimaryScreenSize() {
@@ -370,6 +390,11 @@ std::vector<RecordingWindowServices::Call> RecordingWindowServices::CallsOf(Call
         }
     }
     return calls;
+}
+
+bool MayActivate(bool userAsked) {
+    Display* display = X11Display();
+    return userAsked || display == nullptr || ProgramHoldsFocus(display);
 }
 
 WindowServices& WindowServicesInstance() {

@@ -54,10 +54,13 @@ public:
     // windows stacked over it (ones that became topmost later). It never takes the keyboard
     // focus from another program, whatever the flags say. Without NoActivate the window is
     // activated while another window of its own program holds the focus, so that the keys go
-    // to the window kept on top rather than to one behind it. A modal window that was
-    // minimised is restored, so that its program never waits on a window out of view.
+    // to the window kept on top rather than to one behind it (MayActivate). A modal window
+    // that was minimised is restored as Restore does it, so that its program never waits on a
+    // window out of view.
     virtual void MakeTopmost(QWindow* window, unsigned flags) = 0;
-    // Brings the window back into view when it is minimised, without activating it.
+    // Brings the window back into view when it is minimised on the desktop the user is on (or
+    // on all desktops), without activating it. A window on another desktop is left there: the
+    // user's desktop is never switched.
     virtual void Restore(QWindow* window) = 0;
     // The primary screen's size in pixels.
     virtual ScreenSize PrimaryScreenSize() = 0;
@@ -120,6 +123,14 @@ private:
     ScreenSize itsScreen{1024, 768};
     FrameExtents itsFrame;
 };
+
+// The activation rule that every show, raise, restore and focus request of the program's
+// top-level windows follows: a window may take the keyboard focus while a window of this
+// program holds it, or when the user asked for it (userAsked: the program's first window at the
+// user's start). A window that the program shows or brings back on its own (a tick, the driver,
+// the store) never takes the focus from another program. Where no window manager can be asked
+// (another platform) every window may.
+bool MayActivate(bool userAsked = false);
 
 // The services in use: the desktop's unless a test installed others.
 WindowServices& WindowServicesInstance();

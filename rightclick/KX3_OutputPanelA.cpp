@@ -60,9 +60,10 @@ void TKX3_OutputPanelA::DoPoll(TObject* /*Sender*/) {
         return;
     }
     // Repeated every tick: a form minimised by the user or the window manager comes back (it
-    // has no taskbar entry to bring it back by), a form shown again gets its above state back
-    // (the window services ask for it once per show), it comes back above windows that became
-    // topmost later, and it never takes the focus.
+    // has no taskbar entry to bring it back by) on the user's desktop, while one left on another
+    // desktop stays there; a form shown again gets its above state back (the window services
+    // ask for it once per show), it comes back above windows that became topmost later, and it
+    // never takes the focus.
     platform::WindowServicesInstance().Restore(itsForm->GetHandle());
     platform::WindowServicesInstance().MakeTopmost(
         itsForm->GetHandle(),

@@ -352,7 +352,9 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::BringToFront() {
-    if (itsWidget != nullptr) {
+    if (itsWidget != nullptr && itsWidget->isWindow()) {
+        RequestWindow(itsWidget, TWindowRequest::Raise);
+    } else if (itsWidget != nullptr) {
         itsWidget->raise();
     }
 }
@@ -720,7 +722,7 @@ void TWinControl::SetFocus() {
         return;
     }
     if (widget->isWindow() && widget->isVisible()) {
-        widget->activateWindow(); // a form takes the keyboard as a whole
+        RequestWindow(widget, TWindowRequest::Activate); // a form takes the keyboard as a whole
     }
     widget->setFocus(Qt::OtherFocusReason);
 }

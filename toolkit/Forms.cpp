@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWindow>
 
@@ -274,12 +275,54 @@ TButton* EnterButton(TForm* form) {
     return focused != nullptr ? focused : FindButton(form, true);
 }
 
+// Set while the application shows its main form at the program's start: the user's own start.
+bool gUserStart = false;
+
 QRect ScreenGeometry() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
 } // namespace
+
+void RequestWindow(QWidget* window, TWindowRequest request) {
+    const bool may = platform::MayActivate(gUserStart || window->isModal());
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !may);
+    if (QWindow* handle = window->windowHandle()) {
+        handle->setProperty("_q_showWithoutActivating", !may); // read by Qt's xcb at each map
+    }
+    const bool restore =
+        request == TWindowRequest::ShowNormal || request == TWindowRequest::ShowMaximized;
+    if (restore && !may && window->isVisible() && window->isMinimized()) {
+        // Qt would map it with the user time of its last show, on whatever desktop it is.
+        platform::WindowServicesInstance().Restore(window->windowHandle());
+        return;
+    }
+    switch (request) {
+    case TWindowRequest::Raise:
+        if (may) {
+            window->raise();
+        }
+        break;
+    case TWindowRequest::Activate:
+        if (may) {
+            window->activateWindow();
+        }
+        break;
+    case TWindowRequest::ShowNormal:
+        window->showNormal();
+        break;
+    case TWindowRequest::ShowMaximized:
+        window->showMaximized();
+        break;
+    case TWindowRequest::ShowMinimized:
+        window->showMinimized();
+        break;
+    case TWindowRequest::Show:
+        window->show();
+        break;
+    }
+}
 
 // ---- TFrame ----
 
@@ -340,13 +383,13 @@ void TForm::SetWindowState(TWindowState state) {
     case wsMaximized:
         // Without a window manager nothing answers the maximise request: cover the screen.
         Widget()->setGeometry(ScreenGeometry());
-        Widget()->showMaximized();
+        RequestWindow(Widget(), TWindowRequest::ShowMaximized);
         break;
     case wsMinimized:
-        Widget()->showMinimized();
+        RequestWindow(Widget(), TWindowRequest::ShowMinimized);
         break;
     default:
-        Widget()->showNormal();
+        RequestWindow(Widget(), TWindowRequest::ShowNormal);
         break;
     }
     SyncGeometryFromWindow();
@@ -466,7 +509,7 @@ void TForm::ApplyWindowFlags() {
         window->setWindowFlags(flags);
         if (wasVisible) {
             ApplyFrame();
-            window->show();
+            RequestWindow(window, TWindowRequest::Show);
         }
     }
     ApplyGeometry();
@@ -549,11 +592,10 @@ void TForm::ApplyVisible() {
         UpdateDefaultButton();
         if (itsWindowState == wsMaximized) {
             window->setGeometry(ScreenGeometry());
-            window->showMaximized();
-        } else if (itsWindowState == wsMinimized) {
-            window->showMinimized();
+            RequestWindow(window, TWindowRequest::ShowMaximized);
         } else {
-            window->show();
+            RequestWindow(window, itsWindowState == wsMinimized ? TWindowRequest::ShowMinimized
+                                                                : TWindowRequest::Show);
         }
         SyncGeometryFromWindow();
     } else if (window->isVisible()) {
@@ -565,7 +607,7 @@ void TForm::ApplyVisible() {
 void TForm::Show() {
     SetVisible(true);
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        Widget()->raise();
+        RequestWindow(Widget(), TWindowRequest::Raise);
     }
 }
 
@@ -851,6 +893,7 @@ void TApplication::ComponentRemoved(TComponent* component) {
 
 void TApplication::Run() {
     if (itsMainForm != nullptr && !itsTerminated) {
+        const QScopedValueRollback<bool> start(gUserStart, true);
         itsMainForm->Show();
     }
     if (!itsTerminated && QCoreApplication::instance() != nullptr) {

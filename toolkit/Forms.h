@@ -71,6 +71,18 @@ enum TPosition {
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
+// What a top-level window is asked to do that may bring it forward.
+enum class TWindowRequest { Show, ShowNormal, ShowMaximized, ShowMinimized, Raise, Activate };
+
+// The one path of every show, state change, raise and activation of a top-level window, so that
+// one rule decides whether it may take the keyboard focus (platform::MayActivate). One that may
+// not is mapped with the user time 0 (Qt::WA_ShowWithoutActivating), so that no window manager
+// activates it for the mapping; it is neither raised nor activated, and a minimised one comes
+// back through the window services, without the focus and only on the user's desktop. The
+// main form shown at the program's start, and a modal form (Qt activates one as it maps it;
+// it answers a user's request), count as asked for by the user.
+void RequestWindow(QWidget* window, TWindowRequest request);
+
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 

@@ -608,6 +608,113 @@ TEST_P(DesktopTest, MinimisedRightClickWindowComesBackWithoutTheFocus) {
     XDestroyWindow(desktop.X(), other);
 }
 
+// Makes the window active as a pager asks: a user's choice. False when it never gets the keys.
+bool MakeActive(const Desktop& desktop, ::Window window) {
+    return Desktop::WaitUntil([&] {
+        desktop.Ask(window, "_NET_ACTIVE_WINDOW", 2);
+        return desktop.Active() == window && desktop.Focus() == window;
+    });
+}
+
+// Samples taken every 100 ms: in how many of them the window was active or had the keys.
+struct FocusSamples {
+    FocusSamples(const Desktop& desktop, ::Window window, int ms) {
+        for (; Taken * 100 < ms; ++Taken) {
+            Held += desktop.Active() == window || desktop.Focus() == window ? 1 : 0;
+            QThread::msleep(100);
+        }
+    }
+    int Held = 0;
+    int Taken = 0;
+};
+
+// Each path by which the suite shows a window on its own, while another program has the focus:
+// the calibration screen that the driver's lock starts, and the Right Click window shown again
+// when right-clicking is switched back on or a calibration ends. None takes the focus; a click
+// on the calibration screen still gives it the keys.
+TEST_P(DesktopTest, WindowsTheSuiteShowsOnItsOwnLeaveTheFocusWithAnotherProgram) {
+    if (!Installed("xlogo")) {
+        SKIP_FOR_WANT_OF("xlogo");
+    }
+    // One xlogo for every path: a window destroyed while the window manager still lists it
+    // would break the listing's readers.
+    auto xlogo = StartProgram("xlogo", {"-geometry", "200x150+700+500"}, desktop.Environment(),
+                              Output::Nothing);
+    ::Window other = 0;
+    ASSERT_TRUE(Desktop::WaitUntil([&] { return (other = desktop.Find("xlogo")) != 0; }));
+    struct Path {
+        const char* name;
+        const char* title;             // of the window that appears
+        std::function<void()> prepare; // before the other program is made active
+        std::function<void()> show;
+    };
+    const auto set = [&](const char* sec, const char* name, const char* value) {
+        return [=, this] { ASSERT_TRUE(driver.Set(sec, name, value)); };
+    };
+    const auto hideRightClick = [&](const char* sec, const char* name, const char* value) {
+        return [=, this] {
+            if (!rightClick) {
+                ASSERT_NE(ShowRightClickWindow(), 0U);
+            }
+            ASSERT_TRUE(driver.Set(sec, name, value));
+            ASSERT_TRUE(Desktop::WaitUntil([&] { return desktop.Find("Right Click") == 0; }));
+        };
+    };
+    const Path paths[] = {
+        {"LockCalibrate 1", "KXBW3_CalibScreen", [&] { StartPanel(); },
+         set("Status", "LockCalibrate", "1")},
+        {"RC_Enabled 0 then 1", "Right Click", hideRightClick("Output", "RC_Enabled", "0"),
+         set("Output", "RC_Enabled", "1")},
+        {"Calib Busy 1 then 0", "Right Click", hideRightClick("Calib", "Busy", "1"),
+         set("Calib", "Busy", "0")},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        path.prepare();
+        ASSERT_TRUE(MakeActive(desktop, other));
+        path.show();
+        ::Window shown = 0;
+        ASSERT_TRUE(Desktop::WaitUntil([&] { return (shown = desktop.Find(path.title)) != 0; }));
+        const FocusSamples samples(desktop, other, 3000);
+        EXPECT_EQ(samples.Held, samples.Taken)
+            << "xlogo kept the focus in " << samples.Held << " of " << samples.Taken << " samples";
+        if (std::string(path.title) == "KXBW3_CalibScreen") {
+            desktop.Click(shown, 10, 10);
+            EXPECT_TRUE(Desktop::WaitUntil([&] { return desktop.Focus() == shown; }))
+                << "a click on the calibration screen does not give it the keys";
+        }
+    }
+}
+
+// Two desktops, the Right Click window on the first, the user goes to the second: the window
+// manager marks the window Iconic there, as if it were minimised, and the window must neither
+// come back nor pull the user back to its desktop. It is there when the user returns.
+TEST_P(DesktopTest, RightClickWindowNeverPullsTheUserBackToItsDesktop) {
+    const ::Window window = ShowRightClickWindow();
+    ASSERT_NE(window, 0U) << "no Right Click window with the above state";
+    const auto current = [&] {
+        const auto desktops = desktop.Property(desktop.Root(), "_NET_CURRENT_DESKTOP");
+        return desktops.empty() ? -1L : static_cast<long>(desktops[0]);
+    };
+    ASSERT_TRUE(Desktop::WaitUntil([&] {
+        const auto count = desktop.Property(desktop.Root(), "_NET_NUMBER_OF_DESKTOPS");
+        if (!count.empty() && count[0] >= 2) {
+            return true;
+        }
+        desktop.Ask(desktop.Root(), "_NET_NUMBER_OF_DESKTOPS", 2);
+        return false;
+    })) << "no second desktop";
+    ASSERT_TRUE(Desktop::WaitUntil([&] {
+        desktop.Ask(desktop.Root(), "_NET_CURRENT_DESKTOP", 1, CurrentTime);
+        return current() == 1;
+    }));
+    EXPECT_FALSE(Desktop::WaitUntil([&] { return current() != 1; }, 4000))
+        << "the Right Click window pulled the user back to its desktop";
+    desktop.Ask(desktop.Root(), "_NET_CURRENT_DESKTOP", 0, CurrentTime);
+    EXPECT_TRUE(Desktop::WaitUntil([&] { return current() == 0 && desktop.Normal(window); }))
+        << "the Right Click window is not in view on its desktop";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     WindowManagers, DesktopTest,
     testing::Values(WindowManager{"Openbox", "openbox", {}, false},
