@@ -217,6 +217,9 @@ TEST_F(MultiProcessTest, AKilledSlaveIsUncountedOnceWithinTwoPolls) {
         }
         EXPECT_EQ(Manager()->GetSlaveCount(), 1);
         EXPECT_EQ(Manager()->GetMasterCount(), 1);
+        // The other slave reads the victim's entries first: a burst that wrapped the ring by a
+        // whole number of turns with the write below would read as no entry at all.
+        EXPECT_EQ(other.Ask("poll"), "polled");
         vars->GetVar(0)->SetValueFloat(static_cast<float>(-round));
         const std::string change = "change 0 -" + std::to_string(round);
         EXPECT_EQ(other.WaitLine(change), change);
