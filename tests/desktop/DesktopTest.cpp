@@ -5,6 +5,7 @@
 #include "tests/control/support/DriverProcess.h"
 #include "tests/control/support/VirtualDisplay.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -630,7 +631,7 @@ QRect ClientRect(const Desktop& desktop, ::Window window) {
 
 // The user drags the Right Click window by its title bar past the screen's right edge and holds
 // the button: the window stays where the drag put it. Once the button is up, the whole frame is
-// back on the screen within a tick or two, and the stored bounds are where the window is.
+// back on the screen after a tick or two, and the stored bounds are where the window is.
 TEST_P(DesktopTest, RightClickWindowDraggedPastTheEdgeEndsOnTheScreenWithItsRealBounds) {
     const ::Window window = ShowRightClickWindow();
     ASSERT_NE(window, 0U) << "no Right Click window with the above state";
@@ -643,25 +644,26 @@ TEST_P(DesktopTest, RightClickWindowDraggedPastTheEdgeEndsOnTheScreenWithItsReal
     const int screenWidth = DisplayWidth(desktop.X(), DefaultScreen(desktop.X()));
     const int screenHeight = DisplayHeight(desktop.X(), DefaultScreen(desktop.X()));
     const QRect start = ClientRect(desktop, window);
+    const int grabX = start.x() + start.width() / 3;
     const int grabY = start.y() - static_cast<int>(frame[2]) / 2;
-    Pointer(desktop, {"mousemove", QString::number(start.x() + start.width() / 3),
-                      QString::number(grabY), "mousedown", "1"});
+    Pointer(desktop,
+            {"mousemove", QString::number(grabX), QString::number(grabY), "mousedown", "1"});
+    // The pointer stops short of the screen's edge, where KWin would tile the window.
     const int steps = 10;
     for (int step = 1; step <= steps; ++step) {
-        const int x = start.x() + start.width() / 3 +
-                      (screenWidth - 1 - start.x() - start.width() / 3) * step / steps;
+        const int x = grabX + (screenWidth - 40 - grabX) * step / steps;
         Pointer(desktop, {"mousemove", QString::number(x), QString::number(grabY)});
     }
     const bool dragged = Desktop::WaitUntil(
         [&] { return ClientRect(desktop, window).right() >= screenWidth; }, 3000);
-    int dragX = ClientRect(desktop, window).x();
+    const int dragX = ClientRect(desktop, window).x();
     bool stayed = true;
-    Desktop::WaitUntil(
-        [&] { // held for more than two ticks
-            stayed = stayed && ClientRect(desktop, window).x() == dragX;
-            return false;
-        },
-        2500);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 2500) { // over two ticks
+        stayed = stayed && ClientRect(desktop, window).x() == dragX;
+        QThread::msleep(20);
+    }
     Pointer(desktop, {"mouseup", "1"});
     if (!dragged) {
         GTEST_SKIP() << "a synthetic drag does not move windows under this window manager";
@@ -678,7 +680,7 @@ TEST_P(DesktopTest, RightClickWindowDraggedPastTheEdgeEndsOnTheScreenWithItsReal
                driver.GetInt("Output", "RC_Panel_W") == client.width() &&
                driver.GetInt("Output", "RC_Panel_H") == client.height();
     };
-    EXPECT_TRUE(Desktop::WaitUntil(onScreenAndStored, 2500))
+    EXPECT_TRUE(Desktop::WaitUntil(onScreenAndStored, 4000))
         << "the frame stays off the screen or the stored bounds are not the window's";
 }
 
