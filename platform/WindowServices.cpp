@@ -410,16 +410,6 @@ void RecordingWindowServices::SetFrame(QWindow* window, unsigned frame) {
     itsCalls.push_back({CallKind::SetFrame, window, frame});
 }
 
-std::vector<RecordingWindowServices::Call> RecordingWindowServices::CallsOf(CallKind kind) const {
-    std::vector<Call> calls;
-    for (const Call& call : itsCalls) {
-        if (call.Kind == kind) {
-            calls.push_back(call);
-        }
-    }
-    return calls;
-}
-
 std::optional<WindowBounds> RecordingWindowServices::BoundsOf(QWindow* window) {
     if (window == nullptr || !window->isVisible()) {
         return std::nullopt;
@@ -429,6 +419,16 @@ std::optional<WindowBounds> RecordingWindowServices::BoundsOf(QWindow* window) {
 
 bool RecordingWindowServices::PointerButtonHeld() {
     return false;
+}
+
+std::vector<RecordingWindowServices::Call> RecordingWindowServices::CallsOf(CallKind kind) const {
+    std::vector<Call> calls;
+    for (const Call& call : itsCalls) {
+        if (call.Kind == kind) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
 }
 
 WindowServices& WindowServicesInstance() {

@@ -217,11 +217,6 @@ TButton* EnterButton(TForm* form) {
     return focused != nullptr ? focused : FindButton(form, true);
 }
 
-// The smallest client area of a window with a title bar: room across for the title bar's icon,
-// buttons and a few letters of the caption; the window may shrink down to its title bar.
-constexpr int kMinCaptionedWidth = 100;
-constexpr int kMinCaptionedHeight = 1;
-
 QRect ScreenGeometry() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
@@ -338,6 +333,15 @@ void TForm::SetClientWidth(int width) {
 void TForm::SetClientHeight(int height) {
     SetBounds(GetLeft(), GetTop(), GetWidth(), height + MenuHeight());
 }
+
+namespace {
+
+// The smallest client area of a window with a title bar: room across for the title bar's icon,
+// buttons and a few letters of the caption; the window may shrink down to its title bar.
+constexpr int kMinCaptionedWidth = 100;
+constexpr int kMinCaptionedHeight = 1;
+
+} // namespace
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     const bool topLevel = GetParent() == nullptr;
