@@ -5,7 +5,6 @@
 #include "tests/control/support/DriverProcess.h"
 #include "tests/control/support/VirtualDisplay.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -658,9 +657,7 @@ TEST_P(DesktopTest, RightClickWindowDraggedPastTheEdgeEndsOnTheScreenWithItsReal
         [&] { return ClientRect(desktop, window).right() >= screenWidth; }, 3000);
     const int dragX = ClientRect(desktop, window).x();
     bool stayed = true;
-    QElapsedTimer held;
-    held.start();
-    while (held.elapsed() < 2500) { // over two ticks
+    for (int sample = 0; sample < 125; ++sample) { // held for more than two ticks
         stayed = stayed && ClientRect(desktop, window).x() == dragX;
         QThread::msleep(20);
     }
