@@ -267,6 +267,12 @@ void SetMotifHints(Display* display, QWindow* window, unsigned frame) {
     XFlush(display);
 }
 
+// The bounds of a window as Qt has them.
+WindowBounds QtBoundsOf(const QWindow* window) {
+    const QPoint place = window->framePosition();
+    return {place.x(), place.y(), window->width(), window->height()};
+}
+
 WindowServices* gInstalled = nullptr;
 
 } // namespace
@@ -356,6 +362,48 @@ void DesktopWindowServices::SetFrame(QWindow* window, unsigned frame) {
     }
 }
 
+// The client area's place on the screen as the server has it now, less the frame the window
+// manager reports around it; the size is the client area's.
+std::optional<WindowBounds> DesktopWindowServices::BoundsOf(QWindow* window) {
+    if (window == nullptr || !window->isVisible()) {
+        return std::nullopt;
+    }
+    Display* display = X11Display();
+    if (display == nullptr) {
+        return QtBoundsOf(window);
+    }
+    const auto id = static_cast<::Window>(window->winId());
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    ::Window child = None;
+    if (XGetWindowAttributes(display, id, &attributes) == 0 || attributes.map_state != IsViewable ||
+        XTranslateCoordinates(display, id, DefaultRootWindow(display), 0, 0, &x, &y, &child) == 0) {
+        return std::nullopt;
+    }
+    const FrameExtents frame = FrameOf(window);
+    return WindowBounds{x - frame.Left, y - frame.Top, attributes.width, attributes.height};
+}
+
+// The server's pointer state, whichever window has grabbed the pointer (the window manager
+// does while it moves a window).
+bool DesktopWindowServices::PointerButtonHeld() {
+    Display* display = X11Display();
+    if (display == nullptr) {
+        return false;
+    }
+    ::Window root = None;
+    ::Window child = None;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                  &mask);
+    return (mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask)) != 0;
+}
+
 void RecordingWindowServices::MakeTopmost(QWindow* window, unsigned flags) {
     itsCalls.push_back({CallKind::MakeTopmost, window, flags});
 }
@@ -380,6 +428,17 @@ void RecordingWindowServices::HideTaskbarButton(QWindow* window) {
 
 void RecordingWindowServices::SetFrame(QWindow* window, unsigned frame) {
     itsCalls.push_back({CallKind::SetFrame, window, frame});
+}
+
+std::optional<WindowBounds> RecordingWindowServices::BoundsOf(QWindow* window) {
+    if (window == nullptr || !window->isVisible()) {
+        return std::nullopt;
+    }
+    return QtBoundsOf(window);
+}
+
+bool RecordingWindowServices::PointerButtonHeld() {
+    return false;
 }
 
 std::vector<RecordingWindowServices::Call> RecordingWindowServices::CallsOf(CallKind kind) const {

@@ -5,6 +5,7 @@
 // which calls were made without touching real windows.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 class QWindow;
@@ -47,6 +48,15 @@ struct FrameExtents {
     int Bottom = 0;
 };
 
+// Where a window is, as a form's bounds give it: the place of its frame, the size of its client
+// area.
+struct WindowBounds {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
 class WindowServices {
 public:
     virtual ~WindowServices() = default;
@@ -73,6 +83,14 @@ public:
     // Tells the window manager which frame parts and actions the window allows (FrameFlag);
     // everything else is refused.
     virtual void SetFrame(QWindow* window, unsigned frame) = 0;
+
+    // The window's bounds as the window system has them now; Qt's own may lag behind (a move
+    // that the window manager refused stays in Qt's record). None while the window is not in
+    // view.
+    virtual std::optional<WindowBounds> BoundsOf(QWindow* window) = 0;
+    // Whether a pointer button is held down anywhere on the screen: the user may be dragging a
+    // window.
+    virtual bool PointerButtonHeld() = 0;
 };
 
 // The services of the running desktop (Qt Gui; on X11 the window manager's hints).
@@ -84,6 +102,9 @@ public:
     FrameExtents FrameOf(QWindow* window) override;
     void HideTaskbarButton(QWindow* window) override;
     void SetFrame(QWindow* window, unsigned frame) override;
+
+    std::optional<WindowBounds> BoundsOf(QWindow* window) override;
+    bool PointerButtonHeld() override;
 };
 
 // A stand-in that records every call and reports a screen size and a frame of its own.
@@ -122,6 +143,11 @@ private:
     std::vector<Call> itsCalls;
     ScreenSize itsScreen{1024, 768};
     FrameExtents itsFrame;
+
+public:
+    // Answered, not recorded: the bounds Qt has for a shown window; no button is ever held.
+    std::optional<WindowBounds> BoundsOf(QWindow* window) override;
+    bool PointerButtonHeld() override;
 };
 
 // The activation rule that every show, raise, restore and focus request of the program's

@@ -76,8 +76,15 @@ void TKX3_OutputPanelA::DoPoll(TObject* /*Sender*/) {
 // the screen ends with its right or bottom edge on the screen's edge. Left and Top are the
 // place of the window's frame, Width and Height the size of its client area; the frame's size
 // adds the borders the window manager reports, so that the whole frame stays on the screen.
+// The rules start from where the window really is. While a pointer button is held the user may
+// be dragging the window: a move then would fight the drag, or be refused by the window manager;
+// the window is kept on the screen at the first tick after the button goes up.
 void TKX3_OutputPanelA::KeepOnScreen() {
     auto& services = platform::WindowServicesInstance();
+    itsForm->UpdateBoundsFromWindowSystem();
+    if (services.PointerButtonHeld()) {
+        return;
+    }
     const platform::ScreenSize screen = services.PrimaryScreenSize();
     const platform::FrameExtents frame = services.FrameOf(itsForm->GetHandle());
     const int frameWidth = itsForm->GetWidth() + frame.Left + frame.Right;
@@ -112,6 +119,7 @@ void TKX3_OutputPanelA::DoPositionChange(TObject* /*Sender*/) {
     const int top = itsRC_Panel_Y->GetValueInt();
     const int width = itsRC_Panel_W->GetValueInt();
     const int height = itsRC_Panel_H->GetValueInt();
+    itsForm->UpdateBoundsFromWindowSystem();
     if (left != itsForm->GetLeft() || top != itsForm->GetTop() || width != itsForm->GetWidth() ||
         height != itsForm->GetHeight()) {
         itsForm->SetBounds(left, top, width, height);

@@ -18,6 +18,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -434,6 +435,42 @@ void TForm::SetClientHeight(int height) {
     SetBounds(GetLeft(), GetTop(), GetWidth(), height + MenuHeight());
 }
 
+namespace {
+
+// The smallest client area of a window with a title bar: room across for the title bar's icon,
+// buttons and a few letters of the caption; the window may shrink down to its title bar.
+constexpr int kMinCaptionedWidth = 100;
+constexpr int kMinCaptionedHeight = 1;
+
+} // namespace
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    const bool topLevel = GetParent() == nullptr;
+    if (topLevel && itsBorderStyle != bsNone) {
+        width = std::max(width, kMinCaptionedWidth);
+        height = std::max(height, kMinCaptionedHeight);
+    }
+    // Qt keeps the place it asked for when the window manager refused a move (as some do while
+    // the user drags the window) and takes a later move to that place for none; such a move
+    // reaches the window system through the native window.
+    const QPoint place(left, top);
+    const bool qtHasItThere = topLevel && Widget()->isVisible() && Widget()->pos() == place &&
+                              place != QPoint(GetLeft(), GetTop());
+    TCustomControl::SetBounds(left, top, width, height);
+    if (qtHasItThere) {
+        GetHandle()->setFramePosition(place);
+    }
+}
+
+void TForm::UpdateBoundsFromWindowSystem() {
+    if (GetParent() != nullptr || !Widget()->isVisible()) {
+        return;
+    }
+    if (const auto bounds = platform::WindowServicesInstance().BoundsOf(GetHandle())) {
+        TakeWindowBounds(bounds->Left, bounds->Top, bounds->Width, bounds->Height);
+    }
+}
+
 bool TForm::FixedSize() const {
     return itsBorderStyle == bsSingle || itsBorderStyle == bsDialog;
 }
@@ -473,13 +510,14 @@ void TForm::SyncGeometryFromWindow() {
         return;
     }
     const QWidget* window = Widget();
-    const QPoint place = window->pos();
-    const QSize size = window->size();
-    if (place.x() == GetLeft() && place.y() == GetTop() && size.width() == GetWidth() &&
-        size.height() == GetHeight()) {
+    TakeWindowBounds(window->x(), window->y(), window->width(), window->height());
+}
+
+void TForm::TakeWindowBounds(int left, int top, int width, int height) {
+    if (left == GetLeft() && top == GetTop() && width == GetWidth() && height == GetHeight()) {
         return;
     }
-    SizeChangedByWidget(place.x(), place.y(), size.width(), size.height());
+    SizeChangedByWidget(left, top, width, height);
     LayoutWindow();
 }
 

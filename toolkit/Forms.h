@@ -125,6 +125,14 @@ public:
     void SetMenu(TMainMenu* menu);
     TIcon* GetIcon() { return &itsIcon; }
 
+    // A captioned top-level form keeps at least a captioned window's minimum size: a width or
+    // height below it is raised to it, so the window stays in view with its title bar. A move
+    // of a shown form reaches the window system even where Qt's record of the place lags behind.
+    void SetBounds(int left, int top, int width, int height) override;
+    // Takes the shown window's bounds as the window system has them now (Qt's may lag behind)
+    // as the form's own, so that the next SetBounds moves the window from where it really is.
+    void UpdateBoundsFromWindowSystem();
+
     int GetClientWidth() const override;
     int GetClientHeight() const override;
     void SetClientWidth(int width) override;
@@ -180,6 +188,7 @@ private:
     void PlaceOnShow();
     void CloseModal();
     void SyncGeometryFromWindow();
+    void TakeWindowBounds(int left, int top, int width, int height);
     void LayoutWindow();
     bool FixedSize() const;
     int MenuHeight() const;

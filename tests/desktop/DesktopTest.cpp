@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -713,6 +714,78 @@ TEST_P(DesktopTest, RightClickWindowNeverPullsTheUserBackToItsDesktop) {
     desktop.Ask(desktop.Root(), "_NET_CURRENT_DESKTOP", 0, CurrentTime);
     EXPECT_TRUE(Desktop::WaitUntil([&] { return current() == 0 && desktop.Normal(window); }))
         << "the Right Click window is not in view on its desktop";
+}
+
+// The pointer as the user's hand moves it: xdotool's pointer commands on the desktop's display.
+void Pointer(const Desktop& desktop, const QStringList& args) {
+    QProcess process;
+    process.setProcessEnvironment(desktop.Environment());
+    process.start("xdotool", args);
+    process.waitForFinished(5000);
+}
+
+// The client area's place on the screen and its size.
+QRect ClientRect(const Desktop& desktop, ::Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(desktop.X(), window, &attributes);
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(desktop.X(), window, desktop.Root(), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+// The user drags the Right Click window by its title bar past the screen's right edge and holds
+// the button: the window stays where the drag put it. Once the button is up, the whole frame is
+// back on the screen after a tick or two, and the stored bounds are where the window is.
+TEST_P(DesktopTest, RightClickWindowDraggedPastTheEdgeEndsOnTheScreenWithItsRealBounds) {
+    const ::Window window = ShowRightClickWindow();
+    ASSERT_NE(window, 0U) << "no Right Click window with the above state";
+    std::vector<unsigned long> frame; // left, right, top, bottom
+    Desktop::WaitUntil(
+        [&] { return (frame = desktop.Property(window, "_NET_FRAME_EXTENTS")).size() == 4; });
+    if (frame.size() != 4 || frame[2] == 0) {
+        GTEST_SKIP() << "the window manager gives the window no title bar to drag";
+    }
+    const int screenWidth = DisplayWidth(desktop.X(), DefaultScreen(desktop.X()));
+    const int screenHeight = DisplayHeight(desktop.X(), DefaultScreen(desktop.X()));
+    const QRect start = ClientRect(desktop, window);
+    const int grabX = start.x() + start.width() / 3;
+    const int grabY = start.y() - static_cast<int>(frame[2]) / 2;
+    Pointer(desktop,
+            {"mousemove", QString::number(grabX), QString::number(grabY), "mousedown", "1"});
+    // The pointer stops short of the screen's edge, where KWin would tile the window.
+    const int steps = 10;
+    for (int step = 1; step <= steps; ++step) {
+        const int x = grabX + (screenWidth - 40 - grabX) * step / steps;
+        Pointer(desktop, {"mousemove", QString::number(x), QString::number(grabY)});
+    }
+    const bool dragged = Desktop::WaitUntil(
+        [&] { return ClientRect(desktop, window).right() >= screenWidth; }, 3000);
+    const int dragX = ClientRect(desktop, window).x();
+    bool stayed = true;
+    for (int sample = 0; sample < 125; ++sample) { // held for more than two ticks
+        stayed = stayed && ClientRect(desktop, window).x() == dragX;
+        QThread::msleep(20);
+    }
+    Pointer(desktop, {"mouseup", "1"});
+    if (!dragged) {
+        GTEST_SKIP() << "a synthetic drag does not move windows under this window manager";
+    }
+    EXPECT_TRUE(stayed) << "the window was moved while the button was held";
+    const auto onScreenAndStored = [&] {
+        const QRect client = ClientRect(desktop, window);
+        const int left = client.x() - static_cast<int>(frame[0]);
+        const int top = client.y() - static_cast<int>(frame[2]);
+        return left >= 0 && client.right() + 1 + static_cast<int>(frame[1]) <= screenWidth &&
+               top >= 0 && client.bottom() + 1 + static_cast<int>(frame[3]) <= screenHeight &&
+               driver.GetInt("Output", "RC_Panel_X") == left &&
+               driver.GetInt("Output", "RC_Panel_Y") == top &&
+               driver.GetInt("Output", "RC_Panel_W") == client.width() &&
+               driver.GetInt("Output", "RC_Panel_H") == client.height();
+    };
+    EXPECT_TRUE(Desktop::WaitUntil(onScreenAndStored, 4000))
+        << "the frame stays off the screen or the stored bounds are not the window's";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "tests/control/support/DriverProcess.h"
 #include "toolkit/Forms.h"
 
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -142,7 +143,8 @@ TEST_F(OutputPanelTest, ColourFollowsTheRightClickTimer) {
 }
 
 // The rules run in order on a 1024 x 768 screen; each case is start bounds -> end bounds, with
-// the frame the window manager reports around the client area (none unless given).
+// the frame the window manager reports around the client area (none unless given) and the size
+// the window ends with where it is not the one given.
 TEST_F(OutputPanelTest, ShownWindowIsKeptOnTheScreen) {
     Activate(true);
     CallForWindow();
@@ -150,6 +152,7 @@ TEST_F(OutputPanelTest, ShownWindowIsKeptOnTheScreen) {
     struct Case {
         int left, top, width, height, wantLeft, wantTop;
         platform::FrameExtents frame{};
+        int wantWidth = 0, wantHeight = 0;
     };
     const Case cases[] = {
         {-30, 50, 180, 100, 0, 50},     // partly off the left edge
@@ -164,17 +167,26 @@ TEST_F(OutputPanelTest, ShownWindowIsKeptOnTheScreen) {
         // past both edges with a frame 1, 1, 22, 5 (left, right, top, bottom): the frame of
         // 182 x 127 ends on the edges
         {900, 700, 180, 100, 842, 641, {1, 1, 22, 5}},
+        // no width, a negative height: a captioned window's minimum size, still in view
+        {40, 50, 0, -3, 40, 50, {}, 100, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.left << "," << c.top << " " << c.width << "x" << c.height);
+        const int wantWidth = c.wantWidth != 0 ? c.wantWidth : c.width;
+        const int wantHeight = c.wantHeight != 0 ? c.wantHeight : c.height;
         TestWindowServices().SetFrameExtents(c.frame);
         form->SetBounds(c.left, c.top, c.width, c.height);
         panel->DoPoll(nullptr);
-        EXPECT_EQ(form->GetLeft(), c.wantLeft) << c.left << "," << c.top << " " << c.width;
-        EXPECT_EQ(form->GetTop(), c.wantTop) << c.left << "," << c.top << " " << c.width;
-        EXPECT_EQ(form->GetWidth(), c.width);
-        EXPECT_EQ(form->GetHeight(), c.height);
+        EXPECT_EQ(form->GetLeft(), c.wantLeft);
+        EXPECT_EQ(form->GetTop(), c.wantTop);
+        EXPECT_EQ(form->GetWidth(), wantWidth);
+        EXPECT_EQ(form->GetHeight(), wantHeight);
+        EXPECT_TRUE(form->GetHandle()->isVisible());
         EXPECT_EQ(Int("RC_Panel_X"), c.wantLeft) << "the clamped bounds are published";
         EXPECT_EQ(Int("RC_Panel_Y"), c.wantTop);
+        EXPECT_EQ(Int("RC_Panel_W"), wantWidth);
+        EXPECT_EQ(Int("RC_Panel_H"), wantHeight);
     }
     TestWindowServices().SetFrameExtents({});
 }

@@ -70,12 +70,13 @@ TEST_F(RightClickFormsTest, FirstTickStartsTheStoreAppliesStoredBoundsAndHidesTh
     EXPECT_EQ(driver.Command("slaves"), "value 1");
 }
 
-// Without a driver the first tick finds nothing stored and gives the window empty bounds; the
-// driver announces its bounds when it starts, and the window follows.
+// Without a driver the first tick finds nothing stored (bounds 0, 0, 0, 0) and gives the window
+// a captioned window's minimum size (100 x 1) at 0, 0; the driver announces its bounds when it
+// starts, and the window follows.
 TEST_F(RightClickFormsTest, DriverStartedLaterMovesTheWindowToItsBounds) {
     CreateForms();
     FirstTick();
-    EXPECT_EQ(RightClickForm->GetBoundsRect(), (tk::TRect{0, 0, 0, 0}));
+    EXPECT_EQ(RightClickForm->GetBoundsRect(), (tk::TRect{0, 0, 100, 1}));
     ASSERT_TRUE(driver.Start());
     EXPECT_TRUE(WaitFor([] { return RightClickForm->GetWidth() == 180; }));
     EXPECT_EQ(RightClickForm->GetBoundsRect(), (tk::TRect{15, 76, 195, 176}));
