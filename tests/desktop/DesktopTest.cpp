@@ -280,8 +280,8 @@ public:
     }
 
 private:
-    // A private session bus that starts only the given services (KWin asks it for
-    // kglobalaccel, kded and more, which would outlive the test); its address goes into env.
+    // A private session bus that starts only the given services: KWin asks for kglobalaccel,
+    // which Debian's bus would start outside the test's processes. Its address goes into env.
     bool StartBus(const QStringList& services, QProcessEnvironment& env) {
         const QDir home(itsHome.path());
         if (!home.mkdir("services")) {
@@ -699,6 +699,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowManager{
                         "Xfwm4", "xfwm4", {"--compositor=off"}, true, {"org.xfce.Xfconf"}},
                     WindowManager{"Metacity", "metacity", {}, false},
+                    // Without compositing; it draws through Qt's xcb platform, as the programs.
                     WindowManager{"KWin", "kwin_x11", {"--replace"}, true, {}, {"KWIN_COMPOSE=N"}}),
     [](const testing::TestParamInfo<WindowManager>& row) { return std::string(row.param.name); });
 
