@@ -117,6 +117,10 @@ public:
             (itsDisplay = XOpenDisplay(itsName.toLatin1().constData())) == nullptr) {
             return false;
         }
+        // A window can go away between the test listing it and asking about it (a prompt that
+        // closes, the panel that ends): the request then fails and gives nothing, where Xlib's
+        // own handler would end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         QProcessEnvironment env = Environment();
         env.insert("XDG_CONFIG_HOME", itsHome.path());
         env.insert("XDG_CACHE_HOME", itsHome.path());
