@@ -1,10 +1,12 @@
-// The real programs on a virtual X display with a window manager (Xvfb with Openbox, xfwm4 or
-// metacity), checked through what the window manager and X11 report: who has the focus, which
-// windows stay above the others, which actions a window allows, whether it is in view, its
+// The real programs on a virtual X display with a window manager (Xvfb with Openbox, xfwm4,
+// metacity or KWin), checked through what the window manager and X11 report: who has the focus,
+// which windows stay above the others, which actions a window allows, whether it is in view, its
 // taskbar state and its place.
 #include "tests/control/support/DriverProcess.h"
 #include "tests/control/support/VirtualDisplay.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -35,6 +37,25 @@ bool Installed(const char* program) {
 // Waits for something that must happen; only waits that show that something does not happen
 // are shorter.
 constexpr int kMustMs = 15000;
+
+// A session bus as Debian's, but listening in the test's directory (%1) and starting services
+// only from the links in its "services" folder.
+constexpr const char* kBusConfig = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=%1</listen>
+  <auth>EXTERNAL</auth>
+  <servicedir>%1/services</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
 
 // What a child program's output channels do.
 enum class Output {
@@ -77,7 +98,9 @@ struct WindowManager {
     const char* name;
     const char* program;
     QStringList args;
-    bool bus; // reads its settings over a session bus (xfwm4 from xfconfd)
+    bool bus;                  // needs a session bus (xfwm4 reads its settings from xfconfd)
+    QStringList services{};    // the D-Bus services that bus may start for it; no others
+    QStringList environment{}; // NAME=value, for the window manager alone
 };
 
 void PrintTo(const WindowManager& row, std::ostream* out) {
@@ -95,15 +118,25 @@ public:
             (itsDisplay = XOpenDisplay(itsName.toLatin1().constData())) == nullptr) {
             return false;
         }
+        // A window can go away between the test listing it and asking about it (a prompt that
+        // closes, the panel that ends): the request then fails and gives nothing, where Xlib's
+        // own handler would end the test.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         QProcessEnvironment env = Environment();
         env.insert("XDG_CONFIG_HOME", itsHome.path());
         env.insert("XDG_CACHE_HOME", itsHome.path());
+        env.insert("XDG_RUNTIME_DIR", itsHome.path());
         env.insert("NO_AT_BRIDGE", "1");
-        if (manager.bus && !StartBus(env)) {
+        if (manager.bus && !StartBus(manager.services, env)) {
             return false;
         }
+        for (const QString& variable : manager.environment) {
+            env.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        }
         itsManager = StartProgram(manager.program, manager.args, env, Output::Nothing);
-        return WaitUntil([&] { return Property(Root(), "_NET_SUPPORTING_WM_CHECK").size() == 1; });
+        return WaitUntil(
+                   [&] { return Property(Root(), "_NET_SUPPORTING_WM_CHECK").size() == 1; }) &&
+               ManagesAWindow();
     }
 
     ~Desktop() {
@@ -210,18 +243,14 @@ public:
 
     // A message to the window manager about a client window (EWMH and ICCCM requests).
     void Ask(::Window window, const char* message, long l0 = 0, long l1 = 0) const {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = A(message);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = l0;
-        event.xclient.data.l[1] = l1;
-        XSendEvent(itsDisplay, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &event);
-        XFlush(itsDisplay);
+        Send(Root(), window, message, l0, l1);
     }
     void CloseRequest(::Window window) const { Ask(window, "_NET_CLOSE_WINDOW", CurrentTime, 2); }
+    // A close request as the window manager passes it on, sent straight to the client: KWin
+    // refuses the request above for a window whose Motif hints offer no close (the prompts).
+    void Delete(::Window window) const {
+        Send(window, window, "WM_PROTOCOLS", static_cast<long>(A("WM_DELETE_WINDOW")), CurrentTime);
+    }
     void Iconify(::Window window) const { Ask(window, "WM_CHANGE_STATE", IconicState); }
 
     // Keys and clicks as xdotool types them into a window.
@@ -256,15 +285,75 @@ public:
     }
 
 private:
-    // A private session bus; its address goes into env.
-    bool StartBus(QProcessEnvironment& env) {
-        itsBus = StartProgram("dbus-daemon", {"--session", "--nofork", "--print-address=1"}, env,
-                              Output::Read);
+    // A private session bus that starts only the given services: KWin asks for kglobalaccel,
+    // which Debian's bus would start outside the test's processes. Its address goes into env.
+    bool StartBus(const QStringList& services, QProcessEnvironment& env) {
+        const QDir home(itsHome.path());
+        if (!home.mkdir("services")) {
+            return false;
+        }
+        for (const QString& service : services) {
+            const QString name = "services/" + service + ".service";
+            const QString file =
+                QStandardPaths::locate(QStandardPaths::GenericDataLocation, "dbus-1/" + name);
+            if (file.isEmpty() || !QFile::link(file, home.filePath(name))) {
+                return false;
+            }
+        }
+        QFile config(home.filePath("bus.conf"));
+        if (!config.open(QIODevice::WriteOnly) ||
+            config.write(QString(kBusConfig).arg(home.path()).toUtf8()) < 0) {
+            return false;
+        }
+        config.close();
+        itsBus = StartProgram(
+            "dbus-daemon", {"--config-file=" + config.fileName(), "--nofork", "--print-address=1"},
+            env, Output::Read);
         while (itsBus->waitForReadyRead(kMustMs) && !itsBus->canReadLine()) {
         }
         const QString address = QString::fromLatin1(itsBus->readLine().trimmed());
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
         return !address.isEmpty();
+    }
+
+    // Maps a window of its own and waits until the window manager has taken it into its list
+    // in view, then destroys it: only then does the manager act on the test's requests. The map
+    // is asked again while the window stays unmapped: Openbox drops a map request that comes
+    // while it starts, after it has set its check window.
+    bool ManagesAWindow() const {
+        const ::Window probe = XCreateSimpleWindow(itsDisplay, Root(), 0, 0, 10, 10, 0, 0, 0);
+        XStoreName(itsDisplay, probe, "window manager probe");
+        const auto listed = [&] {
+            const auto clients = Property(Root(), "_NET_CLIENT_LIST");
+            return std::find(clients.begin(), clients.end(), probe) != clients.end();
+        };
+        const bool managed = WaitUntil([&] {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(itsDisplay, probe, &attributes) != 0 &&
+                attributes.map_state == IsUnmapped) {
+                XMapWindow(itsDisplay, probe);
+                XFlush(itsDisplay);
+            }
+            return listed() && Normal(probe);
+        });
+        XDestroyWindow(itsDisplay, probe);
+        XFlush(itsDisplay);
+        return managed && WaitUntil([&] { return !listed(); });
+    }
+
+    // A client message about a window; to the root window it goes to the window manager.
+    void Send(::Window to, ::Window window, const char* message, long l0, long l1) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = A(message);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = l0;
+        event.xclient.data.l[1] = l1;
+        XSendEvent(itsDisplay, to, False,
+                   to == Root() ? SubstructureRedirectMask | SubstructureNotifyMask : NoEventMask,
+                   &event);
+        XFlush(itsDisplay);
     }
 
     void Xdotool(const QStringList& args) const {
@@ -434,7 +523,7 @@ TEST_P(DesktopTest, CalibrationScreenGetsTheKeysOnceThePromptsOverItAreAnswered)
         ::Window prompt = 0;
         ASSERT_TRUE(Desktop::WaitUntil([&] { return (prompt = desktop.Find(title)) != 0; }))
             << title;
-        desktop.CloseRequest(prompt); // answered NO
+        desktop.Delete(prompt); // answered NO
     }
     ::Window screen = 0;
     ASSERT_TRUE(
@@ -477,7 +566,7 @@ TEST_P(DesktopTest, PromptsOfferOnlyAMovableFrameAndComeBackWhenIconified) {
             }));
             EXPECT_TRUE(Desktop::WaitUntil([&] { return desktop.Normal(prompt); }));
         }
-        desktop.CloseRequest(prompt); // answered NO
+        desktop.Delete(prompt); // answered NO
     }
     EXPECT_TRUE(Desktop::WaitUntil([&] { return desktop.Find("Exit") == 0; }));
     EXPECT_EQ(driver.Acted("Save"), 0);
@@ -791,8 +880,11 @@ TEST_P(DesktopTest, RightClickWindowDraggedPastTheEdgeEndsOnTheScreenWithItsReal
 INSTANTIATE_TEST_SUITE_P(
     WindowManagers, DesktopTest,
     testing::Values(WindowManager{"Openbox", "openbox", {}, false},
-                    WindowManager{"Xfwm4", "xfwm4", {"--compositor=off"}, true},
-                    WindowManager{"Metacity", "metacity", {}, false}),
+                    WindowManager{
+                        "Xfwm4", "xfwm4", {"--compositor=off"}, true, {"org.xfce.Xfconf"}},
+                    WindowManager{"Metacity", "metacity", {}, false},
+                    // Without compositing; it draws through Qt's xcb platform, as the programs.
+                    WindowManager{"KWin", "kwin_x11", {"--replace"}, true, {}, {"KWIN_COMPOSE=N"}}),
     [](const testing::TestParamInfo<WindowManager>& row) { return std::string(row.param.name); });
 
 } // namespace
